@@ -1,0 +1,113 @@
+#include "Text.hpp"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace geochem {
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        result.push_back(word);
+    return result;
+}
+
+bool equalsNoCase(const std::string& a, const std::string& b)
+{
+    return lower(a) == lower(b);
+}
+
+bool toNumber(const std::string& token, double& value)
+{
+    if (token.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtod(token.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool isOptionToken(const std::string& token)
+{
+    double ignored = 0;
+    return token.size() > 1 && token[0] == '-' && !toNumber(token, ignored);
+}
+
+int matchOption(const std::string& token, const std::vector<const char*>& names)
+{
+    std::string key = lower(token);
+    if (!key.empty() && key[0] == '-')
+        key.erase(0, 1);
+    if (key.empty())
+        return -1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (std::string(names[i]).compare(0, key.size(), key) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool toSwitch(const std::vector<std::string>& tokens, std::size_t index, bool& value)
+{
+    if (index >= tokens.size()) {
+        value = true;
+        return true;
+    }
+    const std::string word = lower(tokens[index]);
+    if (word == "true" || word == "t" || word == "1") {
+        value = true;
+        return true;
+    }
+    if (word == "false" || word == "f" || word == "0") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+std::vector<int> toIndexList(const std::vector<std::string>& tokens, std::size_t from)
+{
+    std::vector<int> result;
+    for (std::size_t i = from; i < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
+        const auto dash = token.find('-', 1);
+        char* end = nullptr;
+        const long first = std::strtol(token.c_str(), &end, 10);
+        if (end == token.c_str())
+            break;
+        long last = first;
+        if (dash != std::string::npos)
+            last = std::strtol(token.c_str() + dash + 1, nullptr, 10);
+        for (long n = first; n <= last; ++n)
+            result.push_back(static_cast<int>(n));
+    }
+    return result;
+}
+
+std::string exactNumber(double value)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+} // namespace geochem

@@ -1,0 +1,6 @@
+#include "KvPhysics.h"
+
+const char* KvPhysics::pluginCategory() const
+{
+    return "Physics";
+}

@@ -1,0 +1,8 @@
+#include "KvPluginObjectFactory.h"
+
+KvPluginObjectFactory::KvPluginObjectFactory(const QString& pluginName)
+    : _pluginName(pluginName), _logger(pluginName)
+{
+}
+
+KvPluginObjectFactory::~KvPluginObjectFactory() = default;

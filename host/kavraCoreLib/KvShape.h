@@ -1,0 +1,48 @@
+#pragma once
+
+#include "KvCellType.h"
+
+#include <armadillo>
+
+// The interpolation functions of a reference cell. Shapes are shared, immutable singletons.
+// Node coordinates X are passed with one row per function's node and one column per
+// coordinate.
+class KvShape
+{
+public:
+    virtual ~KvShape() = default;
+
+    // The full interpolation of a cell type (for an interface, that of its mid-plane), or null
+    // for a type that has none.
+    static const KvShape* forType(KvCellType type);
+    // The interpolation by the vertices only (linear, bilinear or trilinear), or null.
+    static const KvShape* linearForType(KvCellType type);
+
+    int numFunctions() const { return _numFunctions; }
+    int dimension() const { return _dimension; }
+
+    // N(i) at xi.
+    virtual void values(const arma::vec& xi, arma::vec& N) const = 0;
+    // dN(k, i) = d N_i / d xi_k, dimension() x numFunctions().
+    virtual void naturalDerivatives(const arma::vec& xi, arma::mat& dN) const = 0;
+
+    // J = dN * X: dimension() rows, one column per coordinate.
+    void jacobian(const arma::vec& xi, const arma::mat& X, arma::mat& J) const;
+    // Signed determinant of a square Jacobian.
+    static double determinant(const arma::mat& J);
+    // |det J| for a square Jacobian, the length or area element sqrt(det(J J^T)) otherwise.
+    static double measure(const arma::mat& J);
+    // Derivatives by the cartesian coordinates for a square J: J^-1 dN, d x numFunctions().
+    void cartesianDerivatives(const arma::vec& xi, const arma::mat& J, arma::mat& dNdx) const;
+    // Derivatives along a line or surface embedded in more coordinates (J has more columns than
+    // rows), by arc length or by the coordinates of an orthonormal frame of the tangent plane:
+    // dimension() x numFunctions().
+    void tangentialDerivatives(const arma::vec& xi, const arma::mat& J, arma::mat& dNds) const;
+
+protected:
+    KvShape(int dimension, int numFunctions) : _dimension(dimension), _numFunctions(numFunctions) {}
+
+private:
+    int _dimension;
+    int _numFunctions;
+};

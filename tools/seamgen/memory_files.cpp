@@ -1,0 +1,56 @@
+#include "memory_files.h"
+
+#include <sstream>
+#include <streambuf>
+
+namespace seamgen {
+
+namespace {
+// Appends everything written to a string, or refuses every write.
+class StringAppender : public std::streambuf {
+public:
+    StringAppender(std::string& target, bool failing) : target_(target), failing_(failing) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (failing_) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) target_ += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (failing_) return 0;
+        target_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::string& target_;
+    bool failing_;
+};
+
+class AppendingStream : public std::ostream {
+public:
+    AppendingStream(std::string& target, bool failing) : std::ostream(nullptr), buffer_(target, failing) {
+        rdbuf(&buffer_);
+    }
+
+private:
+    StringAppender buffer_;
+};
+}  // namespace
+
+std::unique_ptr<std::istream> MemoryFiles::open_input(const std::string& name) {
+    const auto it = files.find(name);
+    if (it == files.end()) return nullptr;
+    return std::make_unique<std::istringstream>(it->second);
+}
+
+std::unique_ptr<std::ostream> MemoryFiles::create_output(const std::string& name) {
+    std::string& content = files[name];
+    content.clear();
+    return std::make_unique<AppendingStream>(content, failing_outputs.count(name) > 0);
+}
+
+bool MemoryFiles::same_file(const std::string& a, const std::string& b) { return a == b; }
+
+}  // namespace seamgen

@@ -1,0 +1,23 @@
+// Run files held in memory, for tests and fuzzing.
+#pragma once
+
+#include "run_files.h"
+
+#include <map>
+#include <set>
+
+namespace seamgen {
+
+class MemoryFiles : public RunFiles {
+public:
+    std::unique_ptr<std::istream> open_input(const std::string& name) override;
+    std::unique_ptr<std::ostream> create_output(const std::string& name) override;
+    bool same_file(const std::string& a, const std::string& b) override;
+
+    // Name to content; outputs appear here as they are written.
+    std::map<std::string, std::string> files;
+    // Outputs of these names are created, but every write to them fails.
+    std::set<std::string> failing_outputs;
+};
+
+}  // namespace seamgen

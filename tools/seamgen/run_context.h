@@ -1,0 +1,43 @@
+// The state of one run: console, names, files and mesh model.
+#pragma once
+
+#include "mesh_model.h"
+#include "run_files.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace seamgen {
+
+// Exit statuses of the ways a run ends.
+constexpr int exit_ok = 0;
+constexpr int exit_input_not_opened = 1;
+constexpr int exit_bad_input = 2;
+constexpr int exit_no_partner = 3;
+constexpr int exit_output_failed = 4;
+
+// Thrown to end a run early; seamgen_main turns it into the exit status.
+struct RunStop {
+    int status;
+};
+
+struct RunContext {
+    RunContext(std::istream& in, std::ostream& out, RunFiles& run_files)
+        : console_in(in), console_out(out), files(run_files) {}
+
+    std::istream& console_in;
+    std::ostream& console_out;
+    RunFiles& files;
+
+    std::string input_name;  // the typed name, trailing blanks cut
+    std::string base_name;   // input_name without its last four characters
+    std::unique_ptr<std::istream> input;
+    std::unique_ptr<std::ostream> report;
+    std::unique_ptr<std::ostream> lua;
+
+    MeshModel mesh;
+    bool write_failed = false;
+};
+
+}  // namespace seamgen

@@ -1,0 +1,93 @@
+#include "value_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+
+namespace seamgen {
+
+namespace {
+constexpr std::size_t shown_value_length = 24;
+
+bool separator(char c) {
+    return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// A value as the messages show it: cut short, unprintable bytes as '?'.
+std::string shown(std::string_view value) {
+    std::string text(value.substr(0, shown_value_length));
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+    if (value.size() > shown_value_length) text += "...";
+    return text;
+}
+
+// from_chars takes no plus sign.
+std::string_view without_plus(std::string_view value) {
+    return value.size() > 1 && value[0] == '+' && value[1] != '-' ? value.substr(1) : value;
+}
+}  // namespace
+
+void ValueReader::locate(const std::string& section, std::int64_t record) {
+    where_ = section + " record " + std::to_string(record);
+}
+
+void ValueReader::fail(const std::string& what) const { throw InputError{where_, line_number_, what}; }
+
+void ValueReader::fail_value(std::string_view value, const char* kind) const {
+    fail("value \"" + shown(value) + "\" is not " + kind);
+}
+
+bool ValueReader::next_line() {
+    if (!std::getline(in_, line_)) return false;
+    pos_ = 0;
+    ++line_number_;
+    return true;
+}
+
+std::string_view ValueReader::next_value() {
+    for (;;) {
+        while (pos_ < line_.size() && separator(line_[pos_])) ++pos_;
+        if (pos_ < line_.size()) break;
+        if (!next_line()) fail("end of file");
+    }
+    const std::size_t start = pos_;
+    while (pos_ < line_.size() && !separator(line_[pos_])) ++pos_;
+    return std::string_view(line_).substr(start, pos_ - start);
+}
+
+std::string ValueReader::keyword() {
+    end_read();
+    const std::string value(next_value());
+    end_read();
+    return value;
+}
+
+void ValueReader::skip_line() {
+    end_read();
+    if (!next_line()) fail("end of file");
+    end_read();
+}
+
+std::int32_t ValueReader::read_int() {
+    const std::string_view value = next_value();
+    const std::string_view digits = without_plus(value);
+    std::int32_t number = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) fail_value(value, "an integer");
+    return number;
+}
+
+double ValueReader::read_real() {
+    const std::string_view value = next_value();
+    const std::string_view digits = without_plus(value);
+    double number = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || !std::isfinite(number))
+        fail_value(value, "a finite number");
+    return number;
+}
+
+void ValueReader::end_read() { pos_ = line_.size(); }
+
+}  // namespace seamgen

@@ -1,0 +1,46 @@
+// Line-based values of the input file: keyword searches, skips and reads.
+#pragma once
+
+#include "input_error.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace seamgen {
+
+// Values are separated by blanks, tabs, commas and line ends. A read takes
+// values across as many lines as it needs; end_read drops the rest of its
+// last line, so every keyword search, skip and read starts on a new line.
+// Every fault is thrown as an InputError located at the current place.
+class ValueReader {
+public:
+    explicit ValueReader(std::istream& in) : in_(in) {}
+
+    // The first value of the next line that holds one; the rest of that line is dropped.
+    std::string keyword();
+    void skip_line();
+    std::int32_t read_int();
+    // A finite real number.
+    double read_real();
+    void end_read();
+
+    // Names the place that later faults report.
+    void locate(std::string where) { where_ = std::move(where); }
+    void locate(const std::string& section, std::int64_t record);
+    [[noreturn]] void fail(const std::string& what) const;
+
+private:
+    bool next_line();
+    std::string_view next_value();
+    [[noreturn]] void fail_value(std::string_view value, const char* kind) const;
+
+    std::istream& in_;
+    std::string line_;
+    std::size_t pos_ = 0;
+    long line_number_ = 0;
+    std::string where_ = "keyword search";
+};
+
+}  // namespace seamgen

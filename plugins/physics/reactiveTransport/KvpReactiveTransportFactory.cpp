@@ -1,0 +1,52 @@
+#include "KvpReactiveTransportFactory.h"
+
+#include "KvpIphreeqcProcess.h"
+#include "KvpReactiveTransportVersion.h"
+#include "ReactiveTransportConstants.h"
+
+namespace {
+typedef KvPluginObject* (*Creator)(KvSimulationData*, const QString&, const QString&, const KvLogCategory&);
+
+template <class T>
+KvPluginObject* create(KvSimulationData* simulationData, const QString& name, const QString& label,
+                       const KvLogCategory& logger)
+{
+    return new T(simulationData, name, label, logger);
+}
+
+struct FactoryRow
+{
+    const char* category;
+    const char* type;
+    Creator creator;
+};
+
+const FactoryRow factoryTable[] = {
+    {"Process", "iphreeqc", &create<KvpIphreeqcProcess>},
+};
+}
+
+KvpReactiveTransportFactory::KvpReactiveTransportFactory()
+    : QObject(nullptr), KvPluginObjectFactory(QString::fromLatin1(ReactiveTransport::pluginName))
+{
+}
+
+KvPluginObject* KvpReactiveTransportFactory::createPluginObject(const QString& category, const QString& type,
+                                                                KvSimulationData* simulationData,
+                                                                const QString& name, const QString& label)
+{
+    for (const FactoryRow& row : factoryTable)
+        if (category == QLatin1String(row.category) && type == QLatin1String(row.type))
+            return row.creator(simulationData, name, label, logger());
+    return nullptr;
+}
+
+const QStringList& KvpReactiveTransportFactory::versionInfo() const
+{
+    return KvpReactiveTransportVersionInfo();
+}
+
+const QStringList& KvpReactiveTransportFactory::revisionDependencies() const
+{
+    return KvpReactiveTransportRevisionDependencies();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Names shared by the objects of the reactive transport plug-in.
+namespace ReactiveTransport {
+constexpr const char* pluginName = "ReactiveTransport";
+}

@@ -4,8 +4,9 @@
 #include "mesh_model.h"
 #include "run_files.h"
 
-#include <iosfwd>
+#include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace seamgen {

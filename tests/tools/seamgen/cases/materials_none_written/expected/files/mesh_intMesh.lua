@@ -1,0 +1,2 @@
+local mesh_groups_elements ={ } 
+return mesh_groups_elements 

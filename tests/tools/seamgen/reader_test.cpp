@@ -1,0 +1,135 @@
+// Reading of the mesh file: value notation, section order, where the reading ends, and every refusal.
+#include "memory_run.h"
+#include "run_context.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <string>
+
+namespace seamgen {
+namespace {
+
+const std::string general = "%GENERAL_DATA\ncounts\n";
+const std::string line_faces = "%FACE_DATA\nfaces\n1 1 2 2 1 2 0 0 0 0 0 0\n2 1 2 2 4 3 0 0 0 0 0 0\n";
+const std::string nodes = "%NODES\nnodes\n1 0 0 0\n2 1 0 0\n3 0 0 0\n4 1 0 0\n";
+const std::string header = general + "4 0 1 2 4 1\n" + line_faces;
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::string error;  // the report line; empty when the reading succeeds
+};
+
+const ReadCase read_cases[] = {
+    {"CountsAcrossLinesAndCommas",
+     "%GENERAL_DATA extra words\ncounts\n4,0,1\n\n2, 4 ,1 ignored rest\n%nodes is no keyword\n7 8 9\n" + line_faces +
+         nodes + "%END_DAT\n",
+     ""},
+    {"FaceRecordOverTwoLines",
+     general + "4 0 1 2 4 1\n%FACE_DATA\nfaces\n1 1 2 2\n1 2 0 0 0 0 0 0\n2 1 2 2 4 3 0 0 0 0 0 0\n" + nodes +
+         "%END_DAT\n",
+     ""},
+    {"SignedAndExponentValues", header + "%NODES\nnodes\n+1 0 0 0\n2 1.0E+00 +0.0 -0.0\n3 0 0 0\n4 1e0 0 0\n%END_DAT\n",
+     ""},
+    {"BlocksEndTheReadingWhenTheyCompleteTheCount",
+     general + "4 15 1 2 4 1\n" + line_faces + "%ELEMENTS\n10 0\nx\n1 1 1 1\n2 1 1 1\n3 1 1 1\n4 1 1 1\n5 1 1 1\n6 1 1 1\n7 1 1 1\n8 1 1 1\n9 1 1 1\n10 1 1 1\n"
+         "%ELEMENTS\n5 0\nx\n11 1 1 1\n12 1 1 1\n13 1 1 1\n14 1 1 1\n15 1 1 1\nnot read: no %END_DAT\n",
+     ""},
+    {"NoFacePairsEndsTheReading", general + "4 0 1 2 4 0\n%FACE_DATA\nfaces\n%NODES\ngarbage\n", ""},
+    {"DExponent", header + "%NODES\nnodes\n1 1.0D+00 0 0\n", " ERROR in %NODES record 1, line 10: value \"1.0D+00\" is not a finite number"},
+    {"HexadecimalReal", header + "%NODES\nnodes\n1 0x10 0 0\n", " ERROR in %NODES record 1, line 10: value \"0x10\" is not a finite number"},
+    {"TrailingLetters", header + "%NODES\nnodes\n12abc 0 0 0\n", " ERROR in %NODES record 1, line 10: value \"12abc\" is not an integer"},
+    {"RealForInteger", header + "%NODES\nnodes\n1.0 0 0 0\n", " ERROR in %NODES record 1, line 10: value \"1.0\" is not an integer"},
+    {"LongValueIsCutAndCleaned", header + "%NODES\nnodes\n1 0 0 abcdefghijklmnopqrstuvwx\x01yz\n",
+     " ERROR in %NODES record 1, line 10: value \"abcdefghijklmnopqrstuvwx...\" is not a finite number"},
+    {"ControlByteShownAsQuestionMark", header + "%NODES\nnodes\n1 0 0 a\x7f" "b\n",
+     " ERROR in %NODES record 1, line 10: value \"a?b\" is not a finite number"},
+    {"EndOfFileAtSkippedLine", "%GENERAL_DATA\n", " ERROR in %GENERAL_DATA, line 1: end of file"},
+    {"EndOfFileInFaceRecord", general + "4 0 1 2 4 1\n%FACE_DATA\nfaces\n1 1 2 2 1 2 0 0 0 0 0 0\n2 1 2 2 4 3 0\n",
+     " ERROR in %FACE_DATA record 2, line 7: end of file"},
+    {"NodeIdAboveCount", header + "%NODES\nnodes\n5 0 0 0\n", " ERROR in %NODES record 1, line 10: node id 5 is outside 1 to 4"},
+    {"NegativeBlockCount", header + nodes + "%ELEMENTS\n-1 4\n", " ERROR in %ELEMENTS, line 15: element count -1 is negative"},
+    {"NegativeNodesPerElement", header + nodes + "%ELEMENTS\n1 -4\n",
+     " ERROR in %ELEMENTS, line 15: nodes per element -4 is negative"},
+    {"NineNodes", general + "4 0 1 2 4 1\n%FACE_DATA\nf\n1 1 9 0 1 2 0 0 0 0 0 0\n",
+     " ERROR in %FACE_DATA record 1, line 6: layout of 9 nodes and 0 corners is not handled"},
+    {"QuadrilateralOfFourCornersAndOneMidSideNode", general + "4 0 1 2 4 1\n%FACE_DATA\nf\n1 1 5 4 1 2 3 4 1 0 0 0\n",
+     " ERROR in %FACE_DATA record 1, line 6: layout of 5 nodes and 4 corners is not handled"},
+    {"TriangleOfFourNodes", general + "4 0 1 2 4 1\n%FACE_DATA\nf\n1 1 4 3 1 2 3 4 0 0 0 0\n",
+     " ERROR in %FACE_DATA record 1, line 6: layout of 4 nodes and 3 corners is not handled"},
+    {"NegativeNodeCount", general + "-4 0 1 2 4 1\n", " ERROR in %GENERAL_DATA record 1, line 3: node count -4 is negative"},
+    {"NegativeMaterialCount", general + "4 0 -1 2 4 1\n",
+     " ERROR in %GENERAL_DATA record 1, line 3: material count -1 is negative"},
+    {"NegativeMaxNodes", general + "4 0 1 2 -4 1\n", " ERROR in %GENERAL_DATA record 1, line 3: nodes per element -4 is negative"},
+    {"ElementNumbersBeyondInt", general + "4 2147483000 1 2 4 1000\n",
+     " ERROR in %GENERAL_DATA record 1, line 3: face pair count 1000 numbers faces or elements beyond 2147483647"},
+    {"DimensionOne", general + "4 0 1 1 4 1\n", " ERROR in %GENERAL_DATA record 1, line 3: model dimension 1 is not 2 or 3"},
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadCaseTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadCaseTest, ReadsOrRefusesWithOneLine) {
+    const ReadCase& c = GetParam();
+    const MemoryReading reading = read_in_memory(c.text);
+    if (c.error.empty()) {
+        EXPECT_EQ(reading.status, exit_ok);
+        EXPECT_EQ(reading.report, "");
+    } else {
+        EXPECT_EQ(reading.status, exit_bad_input);
+        EXPECT_EQ(reading.report, c.error + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadCaseTest, testing::ValuesIn(read_cases),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(Reader, KeepsValuesAcrossLinesAndNotations) {
+    const MemoryReading reading = read_in_memory(read_cases[2].text);
+    ASSERT_EQ(reading.status, exit_ok);
+    EXPECT_EQ(reading.mesh.coordinates.at(2).x, 1.0);
+    EXPECT_TRUE(std::signbit(reading.mesh.coordinates.at(2).z));
+    ASSERT_EQ(reading.mesh.faces.size(), 2u);
+    EXPECT_EQ(reading.mesh.faces[1].node_ids[0], 4);
+    EXPECT_TRUE(reading.lua_created);
+}
+
+TEST(Reader, RaisesMaxElementNodesToTwiceTheLargestFace) {
+    const std::string triangles = "%FACE_DATA\nf\n1 1 3 3 1 2 3 0 0 0 0 0\n2 1 3 3 3 2 1 0 0 0 0 0\n%END_DAT\n";
+    EXPECT_EQ(read_in_memory(general + "4 0 1 3 4 1\n" + triangles).mesh.counts.max_element_nodes, 6);
+    EXPECT_EQ(read_in_memory(header + "%END_DAT\n").mesh.counts.max_element_nodes, 4);
+    // The raised width admits element blocks of up to six nodes.
+    const std::string six = "%ELEMENTS\n1 6\nx\n1 1 2 3 1 2 3 0 0 0\n";
+    EXPECT_EQ(read_in_memory(general + "4 1 1 3 4 1\n" + triangles.substr(0, triangles.size() - 9) + six).status,
+              exit_ok);
+}
+
+TEST(Reader, BlockShortOfTheCountReadsOnToTheEnd) {
+    const std::string block = "%ELEMENTS\n1 0\nx\n1 1 1 1\n";
+    EXPECT_EQ(read_in_memory(general + "4 1 1 2 4 1\n" + line_faces + block + "trailing words\n").status, exit_ok);
+    const MemoryReading reading = read_in_memory(general + "4 2 1 2 4 1\n" + line_faces + block + "%END_DAT\n");
+    EXPECT_EQ(reading.status, exit_ok);
+    EXPECT_EQ(read_in_memory(general + "4 2 1 2 4 1\n" + line_faces + block).report,
+              " ERROR in keyword search, line 11: end of file\n");
+}
+
+TEST(Reader, NodesNotListedStayAtTheOrigin) {
+    const MemoryReading reading = read_in_memory(header + "%NODES\nnodes\n2 1 2 3\n1 4 5 6\n3 7 8 9\n4 1 1 1\n%END_DAT\n");
+    ASSERT_EQ(reading.status, exit_ok);
+    EXPECT_EQ(reading.mesh.coordinates.at(1).y, 5.0);
+    const MemoryReading unlisted = read_in_memory(header + "%END_DAT\n");
+    EXPECT_EQ(unlisted.mesh.coordinates.at(3).x, 0.0);
+    EXPECT_EQ(unlisted.mesh.coordinates.at(3).z, 0.0);
+}
+
+TEST(Reader, NoFacePairsOpensNoLuaFile) {
+    const MemoryReading reading = read_in_memory(read_cases[4].text);
+    EXPECT_FALSE(reading.lua_created);
+    EXPECT_TRUE(reading.mesh.faces.empty());
+}
+
+}  // namespace
+}  // namespace seamgen

@@ -1,0 +1,43 @@
+#include "KvPointLocator.h"
+
+#include "KvCell.h"
+#include "KvShape.h"
+#include "KvSimulationData.h"
+#include "KvValueAccessor.h"
+
+KvPointLocator::KvPointLocator(const KvValueAccessor* coords, const KvSimulationData* simulationData)
+    : _coords(coords), _simulationData(simulationData)
+{
+}
+
+int KvPointLocator::dimension() const
+{
+    return _coords->valueSize();
+}
+
+double KvPointLocator::time() const
+{
+    return _simulationData ? _simulationData->currentTime() : 0.0;
+}
+
+arma::vec KvPointLocator::nodePosition(int node) const
+{
+    const double* x = _coords->value(node);
+    return arma::vec(x, arma::uword(dimension()));
+}
+
+arma::vec KvPointLocator::position(const KvCell* cell, const arma::vec* xi) const
+{
+    const KvShape* shape = KvShape::forType(cell->type());
+    arma::vec x(arma::uword(dimension()), arma::fill::zeros);
+    if (xi && shape && !cell->geometry().isInterface()) {
+        arma::vec N;
+        shape->values(*xi, N);
+        for (arma::uword i = 0; i < N.n_elem; ++i)
+            x += N(i) * nodePosition(cell->node(int(i)));
+        return x;
+    }
+    for (int i = 0; i < cell->numNodes(); ++i)
+        x += nodePosition(cell->node(i));
+    return x / double(cell->numNodes());
+}

@@ -89,6 +89,15 @@ std::string splitCharge(const std::string& text, double& charge)
 
 } // namespace
 
+std::string canonicalSpecies(const std::string& name)
+{
+    const std::size_t n = name.size();
+    if (n > 2 && name[n - 1] == '1' && (name[n - 2] == '+' || name[n - 2] == '-') &&
+        !isDigit(name[n - 3]) && name[n - 3] != '+' && name[n - 3] != '-')
+        return name.substr(0, n - 1);
+    return name;
+}
+
 bool parseFormula(const std::string& text, Formula& out)
 {
     out = Formula();
@@ -125,7 +134,7 @@ bool readSide(const std::string& text, std::vector<ReactionTerm>& side)
             coef = readCount(word, pos);
             species = word.substr(pos);
         }
-        side.push_back({coef, species});
+        side.push_back({coef, canonicalSpecies(species)});
         coef = 1;
         haveCoef = false;
     }

@@ -15,6 +15,9 @@ struct Formula {
 // Parses a species or mineral formula with an optional trailing charge ("+", "-2", "+4").
 bool parseFormula(const std::string& text, Formula& out);
 
+// The usual spelling of a species name: a charge of one written as "+" or "-" ("Cu+1" is "Cu+").
+std::string canonicalSpecies(const std::string& name);
+
 struct ReactionTerm {
     double coef = 1;
     std::string species;

@@ -1,0 +1,354 @@
+#include "Engine.hpp"
+
+#include "RawBlocks.hpp"
+#include "Reactor.hpp"
+#include "Text.hpp"
+
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+namespace geochem {
+
+namespace {
+
+constexpr int maxIncludes = 100;
+
+std::vector<std::string> physicalLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<InputLine> toLogicalLines(const std::string& text, const std::string& source)
+{
+    std::vector<InputLine> result;
+    for (const std::string& physical : physicalLines(text))
+        for (InputLine& line : logicalLines(physical, source))
+            result.push_back(std::move(line));
+    return result;
+}
+
+} // namespace
+
+bool Simulation::empty() const
+{
+    return solutions.empty() && assemblage < 0 && kinetics < 0 && !runCells && !dump;
+}
+
+Engine::Engine() = default;
+Engine::~Engine() = default;
+
+void Engine::fail(const std::string& message)
+{
+    errors_.push_back(message);
+}
+
+int Engine::loadDatabase(const std::string& fileName)
+{
+    errors_.clear();
+    errorText_.clear();
+    table_.beginRun();
+    db_.reset();
+    chemistry_.reset();
+    state_ = EngineState();
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        errorText_ = "ERROR: Could not open database file, " + fileName + ".\n";
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto db = std::make_unique<Database>();
+    if (!db->load(toLogicalLines(text.str(), fileName), errors_)) {
+        for (const std::string& e : errors_)
+            errorText_ += "ERROR: " + e + "\n";
+        return static_cast<int>(errors_.size());
+    }
+    for (const RateText& rate : db->rates())
+        state_.rates[lower(rate.name)] = RateEntry{rate.name, rate.lines, nullptr};
+    db_ = std::move(db);
+    chemistry_ = std::make_unique<Equilibrium>(*db_);
+    return 0;
+}
+
+int Engine::run(const std::string& input)
+{
+    errors_.clear();
+    errorText_.clear();
+    table_.beginRun();
+    files_.clear();
+    if (!db_) {
+        errorText_ = "ERROR: No database is loaded.\n";
+        return 1;
+    }
+    const EngineState backup = state_;
+    std::deque<InputLine> lines;
+    for (InputLine& line : toLogicalLines(input, "input"))
+        lines.push_back(std::move(line));
+    Simulation sim;
+    std::string keyword;
+    InputLine header;
+    std::vector<InputLine> body;
+    int includes = 0;
+    auto closeBlock = [&]() {
+        if (!keyword.empty())
+            readBlock(keyword, header, body, sim);
+        keyword.clear();
+        body.clear();
+    };
+    while (!lines.empty() && errors_.empty()) {
+        InputLine line = std::move(lines.front());
+        lines.pop_front();
+        const std::string kw = keywordOf(line.tokens[0]);
+        if (kw == "INCLUDE$") {
+            const std::string name = trim(line.text.substr(line.tokens[0].size()));
+            std::string text;
+            if (++includes > maxIncludes || !files_.read(name, text)) {
+                fail("Could not open include file, " + name + ".");
+                break;
+            }
+            const std::vector<InputLine> included = toLogicalLines(text, name);
+            lines.insert(lines.begin(), included.begin(), included.end());
+            continue;
+        }
+        if (kw.empty()) {
+            if (keyword.empty())
+                fail("Unknown input, no keyword has been specified: " + line.text);
+            else
+                body.push_back(std::move(line));
+            continue;
+        }
+        closeBlock();
+        if (kw == "END") {
+            if (errors_.empty())
+                runSimulation(sim);
+            sim = Simulation();
+            continue;
+        }
+        keyword = kw;
+        header = std::move(line);
+    }
+    closeBlock();
+    if (errors_.empty() && !sim.empty())
+        runSimulation(sim);
+    std::string failed;
+    if (errors_.empty() && !files_.flush(failed))
+        fail("Could not write file, " + failed + ".");
+    if (errors_.empty())
+        return 0;
+    state_ = backup;
+    files_.clear();
+    table_.beginRun();
+    for (const std::string& e : errors_)
+        errorText_ += "ERROR: " + e + "\n";
+    return static_cast<int>(errors_.size());
+}
+
+bool Engine::readBlock(const std::string& keyword, const InputLine& header, const std::vector<InputLine>& body,
+                       Simulation& sim)
+{
+    const std::vector<int> numbers = toIndexList(header.tokens, 1);
+    const int n = numbers.empty() ? 1 : numbers.front();
+    if (keyword == "SOLUTION")
+        return readSolution(n, body, sim);
+    if (keyword == "SOLUTION_MODIFY")
+        return readSolutionModify(n, body);
+    if (keyword == "EQUILIBRIUM_PHASES")
+        return readEquilibriumPhases(n, body, sim);
+    if (keyword == "EQUILIBRIUM_PHASES_MODIFY")
+        return readEquilibriumPhasesModify(n, body);
+    if (keyword == "KINETICS")
+        return readKinetics(n, body, sim);
+    if (keyword == "KINETICS_MODIFY")
+        return readKineticsModify(n, body);
+    if (keyword == "RATES")
+        return readRates(body);
+    if (keyword == "RUN_CELLS")
+        return readRunCells(body, sim);
+    if (keyword == "SELECTED_OUTPUT")
+        return readSelectedOutput(body);
+    if (keyword == "DUMP")
+        return readDump(body, sim);
+    if (keyword == "SOLUTION_RAW" || keyword == "EQUILIBRIUM_PHASES_RAW" || keyword == "KINETICS_RAW")
+        return readRaw(keyword, n, body);
+    if (keyword == "INCREMENTAL_REACTIONS") {
+        if (!toSwitch(header.tokens, 1, state_.incremental) || !body.empty()) {
+            fail("Unknown input in INCREMENTAL_REACTIONS keyword: " + header.text);
+            return false;
+        }
+        return true;
+    }
+    fail("Keyword " + keyword + " is not supported by this engine.");
+    return false;
+}
+
+bool Engine::runSimulation(Simulation& sim)
+{
+    ++state_.simulation;
+    for (const auto& entry : sim.solutions) {
+        Solution solution;
+        if (!initialSolution(entry.first, entry.second, solution))
+            return false;
+        state_.solutions[entry.first] = solution;
+        printRow(entry.first, false, 0, nullptr, nullptr);
+    }
+    if (!sim.solutions.empty() && (sim.assemblage >= 0 || sim.kinetics >= 0)) {
+        const int n = sim.solutions.front().first;
+        Solution batch = state_.solutions[n];
+        Assemblage* a = sim.assemblage >= 0 ? &state_.assemblages[sim.assemblage] : nullptr;
+        KineticSet* k = sim.kinetics >= 0 ? &state_.kinetics[sim.kinetics] : nullptr;
+        const double time = k && !k->steps.empty() ? k->steps.front() : 1.0;
+        std::string error;
+        if (!Reactor(*db_, *chemistry_, state_).react(batch, a, k, k ? time : 0.0, error)) {
+            fail(error);
+            return false;
+        }
+        printRow(n, true, k ? time : 0.0, a, k);
+    }
+    if (sim.runCells)
+        for (int cell : sim.cells) {
+            auto solution = state_.solutions.find(cell);
+            if (solution == state_.solutions.end()) {
+                fail("Solution " + std::to_string(cell) + " not found for RUN_CELLS.");
+                return false;
+            }
+            auto a = state_.assemblages.find(cell);
+            auto k = state_.kinetics.find(cell);
+            Assemblage* assemblage = a == state_.assemblages.end() ? nullptr : &a->second;
+            KineticSet* kinetics = k == state_.kinetics.end() ? nullptr : &k->second;
+            std::string error;
+            if (!Reactor(*db_, *chemistry_, state_).react(solution->second, assemblage, kinetics, sim.timeStep, error)) {
+                fail(error + " Cell " + std::to_string(cell) + ".");
+                return false;
+            }
+            printRow(cell, true, sim.timeStep, assemblage, kinetics);
+        }
+    writeDump(sim);
+    return true;
+}
+
+bool Engine::initialSolution(int number, const SolutionInput& input, Solution& out)
+{
+    const std::string units = lower(input.units);
+    const auto slash = units.find('/');
+    const std::string amount = units.substr(0, slash);
+    const std::string per = slash == std::string::npos ? "kgw" : units.substr(slash + 1);
+    double scale = 1;
+    bool mass = false;
+    if (amount == "mol" || amount == "mmol" || amount == "umol")
+        scale = amount == "mol" ? 1 : amount == "mmol" ? 1e-3 : 1e-6;
+    else if (amount == "g" || amount == "mg" || amount == "ug" || amount == "ppm" || amount == "ppb") {
+        mass = true;
+        scale = amount == "g" ? 1 : amount == "mg" || amount == "ppm" ? 1e-3 : 1e-6;
+    } else {
+        fail("Unknown units in SOLUTION " + std::to_string(number) + ", " + input.units + ".");
+        return false;
+    }
+    const bool perLiter = per == "l";
+    const bool perSolution = per == "kgs" || amount == "ppm" || amount == "ppb";
+    InitialSpec spec;
+    std::vector<double> moles(db_->elements().size(), 0.0);
+    double solute = 0; // kg per litre or per kg of solution
+    for (const SolutionInput::Entry& entry : input.entries) {
+        const int e = elementNamed(entry.element);
+        const double weight = entry.as.empty() ? db_->elements()[static_cast<std::size_t>(e)].formulaWeight
+                                               : db_->formulaWeight(entry.as);
+        const double n = mass ? entry.value * scale / weight : entry.value * scale;
+        moles[static_cast<std::size_t>(e)] += n;
+        solute += n * weight / 1000.0;
+    }
+    double alkalinity = 0;
+    if (input.hasAlkalinity && input.alkalinity != 0) {
+        const double weight = input.alkalinityAs.empty() ? db_->alkalinityWeight() : db_->formulaWeight(input.alkalinityAs);
+        alkalinity = mass ? input.alkalinity * scale / weight : input.alkalinity * scale;
+        solute += alkalinity * weight / 1000.0;
+        spec.phRule = InitialSpec::PhRule::Alkalinity;
+    }
+    const double water = perLiter ? input.density - solute : perSolution ? 1 - solute : 1.0;
+    if (water <= 0) {
+        fail("Solutes exceed the mass of solution in SOLUTION " + std::to_string(number) + ".");
+        return false;
+    }
+    spec.molality.resize(moles.size());
+    for (std::size_t e = 0; e < moles.size(); ++e)
+        spec.molality[e] = moles[e] / water;
+    spec.alkalinity = alkalinity / water;
+    if (input.pHCharge)
+        spec.phRule = InitialSpec::PhRule::Charge;
+    spec.pH = input.pH;
+    spec.pe = input.pe;
+    spec.water = input.water;
+    Guess guess;
+    guess.lnH = -input.pH * std::log(10.0);
+    if (!chemistry_->solveInitial(spec, input.tempC, guess)) {
+        fail("Model failed to converge for initial solution " + std::to_string(number) + ".");
+        return false;
+    }
+    out.tempC = input.tempC;
+    out.content = chemistry_->composition();
+    out.water = input.water;
+    out.pH = chemistry_->pH();
+    out.pe = chemistry_->pe();
+    out.mu = chemistry_->ionicStrength();
+    out.ah2o = chemistry_->waterActivity();
+    out.guess = guess;
+    return true;
+}
+
+void Engine::printRow(int solution, bool reaction, double time, const Assemblage* a, const KineticSet* k)
+{
+    if (!state_.selected.defined)
+        return;
+    RowSource source;
+    source.chemistry = chemistry_.get();
+    source.db = db_.get();
+    source.assemblage = a;
+    source.kinetics = k;
+    source.reaction = reaction;
+    source.simulation = state_.simulation;
+    source.solution = solution;
+    source.time = time;
+    table_.addRow(state_.selected, source, selectedFileOn_ ? &files_ : nullptr);
+}
+
+void Engine::writeDump(const Simulation& sim)
+{
+    if (!sim.dump || !dumpFileOn_)
+        return;
+    std::string text;
+    for (int n : sim.dumpSolutions)
+        if (state_.solutions.count(n))
+            text += writeSolutionRaw(n, state_.solutions[n], *db_);
+    for (int n : sim.dumpAssemblages)
+        if (state_.assemblages.count(n))
+            text += writeAssemblageRaw(n, state_.assemblages[n]);
+    for (int n : sim.dumpKinetics)
+        if (state_.kinetics.count(n))
+            text += writeKineticsRaw(n, state_.kinetics[n]);
+    files_.write(sim.dumpFile, text, sim.dumpAppend);
+}
+
+int Engine::elementNamed(const std::string& name) const
+{
+    const int exact = db_->elementIndex(name);
+    if (exact >= 0)
+        return exact;
+    for (std::size_t e = 0; e < db_->elements().size(); ++e)
+        if (equalsNoCase(db_->elements()[e].name, name))
+            return static_cast<int>(e);
+    return -1;
+}
+
+bool Engine::unknownOption(const std::string& keyword, const InputLine& line)
+{
+    fail("Unknown input in " + keyword + " keyword: " + line.text);
+    return false;
+}
+
+} // namespace geochem

@@ -1,0 +1,83 @@
+// The geochemical engine behind the IPhreeqc API: reads PHREEQC-format input simulation by
+// simulation (each closed by END) and runs it on the engine's state. A run that fails leaves
+// the state, the files and the table as they were before it.
+#pragma once
+
+#include "Database.hpp"
+#include "Equilibrium.hpp"
+#include "InputLines.hpp"
+#include "PendingFiles.hpp"
+#include "SelectedOutput.hpp"
+#include "State.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace geochem {
+
+// What one simulation asks for beyond the entities it defines.
+struct Simulation {
+    std::vector<std::pair<int, SolutionInput>> solutions;
+    int assemblage = -1; // EQUILIBRIUM_PHASES defined in this simulation
+    int kinetics = -1;   // KINETICS defined in this simulation
+    bool runCells = false;
+    std::vector<int> cells;
+    double timeStep = 0;
+    bool dump = false;
+    std::string dumpFile = "dump.out";
+    bool dumpAppend = false;
+    std::vector<int> dumpSolutions, dumpAssemblages, dumpKinetics;
+    bool empty() const;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+
+    int loadDatabase(const std::string& fileName);
+    int run(const std::string& input);
+    const std::string& errorText() const { return errorText_; }
+    void setSelectedOutputFileOn(bool on) { selectedFileOn_ = on; }
+    void setDumpFileOn(bool on) { dumpFileOn_ = on; }
+    const SelectedOutput& selectedOutput() const { return table_; }
+
+private:
+    bool expandIncludes(const std::string& text, const std::string& source, std::vector<InputLine>& out, int depth);
+    bool readBlock(const std::string& keyword, const InputLine& header, const std::vector<InputLine>& body,
+                   Simulation& sim);
+    bool runSimulation(Simulation& sim);
+    bool initialSolution(int number, const SolutionInput& input, Solution& out);
+    bool reactCell(int number, double timeStep, Solution& solution, bool save);
+    void printRow(int solution, bool reaction, double time, const Assemblage* a, const KineticSet* k);
+    void writeDump(const Simulation& sim);
+    void fail(const std::string& message);
+
+    // Keyword readers.
+    bool readSolution(int n, const std::vector<InputLine>& body, Simulation& sim);
+    bool readSolutionModify(int n, const std::vector<InputLine>& body);
+    bool readEquilibriumPhases(int n, const std::vector<InputLine>& body, Simulation& sim);
+    bool readEquilibriumPhasesModify(int n, const std::vector<InputLine>& body);
+    bool readKinetics(int n, const std::vector<InputLine>& body, Simulation& sim);
+    bool readKineticsModify(int n, const std::vector<InputLine>& body);
+    bool readRates(const std::vector<InputLine>& body);
+    bool readRunCells(const std::vector<InputLine>& body, Simulation& sim);
+    bool readSelectedOutput(const std::vector<InputLine>& body);
+    bool readDump(const std::vector<InputLine>& body, Simulation& sim);
+    bool readRaw(const std::string& keyword, int n, const std::vector<InputLine>& body);
+    bool unknownOption(const std::string& keyword, const InputLine& line);
+    int elementNamed(const std::string& name) const;
+
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Equilibrium> chemistry_;
+    EngineState state_;
+    SelectedOutput table_;
+    PendingFiles files_;
+    std::vector<std::string> errors_;
+    std::string errorText_;
+    bool selectedFileOn_ = false;
+    bool dumpFileOn_ = false;
+};
+
+} // namespace geochem

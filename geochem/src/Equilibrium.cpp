@@ -1,0 +1,780 @@
+#include "Equilibrium.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace geochem {
+
+namespace {
+
+constexpr double ln10 = 2.302585092994046;
+constexpr double absent = -999.999;
+constexpr int maxIterations = 300;
+constexpr double maxLogStep = 4.0; // ln units per iteration
+
+// Solves a x = b in place (row-scaled Gaussian elimination with partial pivoting).
+bool solveLinear(std::vector<double>& a, std::vector<double>& b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        double big = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            big = std::max(big, std::fabs(a[i * n + j]));
+        if (big == 0 || !std::isfinite(big))
+            return false;
+        for (std::size_t j = 0; j < n; ++j)
+            a[i * n + j] /= big;
+        b[i] /= big;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t pivot = k;
+        for (std::size_t i = k + 1; i < n; ++i)
+            if (std::fabs(a[i * n + k]) > std::fabs(a[pivot * n + k]))
+                pivot = i;
+        if (a[pivot * n + k] == 0)
+            return false;
+        if (pivot != k) {
+            for (std::size_t j = 0; j < n; ++j)
+                std::swap(a[k * n + j], a[pivot * n + j]);
+            std::swap(b[k], b[pivot]);
+        }
+        for (std::size_t i = k + 1; i < n; ++i) {
+            const double factor = a[i * n + k] / a[k * n + k];
+            if (factor == 0)
+                continue;
+            for (std::size_t j = k; j < n; ++j)
+                a[i * n + j] -= factor * a[k * n + j];
+            b[i] -= factor * b[k];
+        }
+    }
+    for (std::size_t k = n; k-- > 0;) {
+        double sum = b[k];
+        for (std::size_t j = k + 1; j < n; ++j)
+            sum -= a[k * n + j] * b[j];
+        b[k] = sum / a[k * n + k];
+    }
+    return true;
+}
+
+double safeExp(double x)
+{
+    return std::exp(std::min(x, 700.0));
+}
+
+} // namespace
+
+Equilibrium::Equilibrium(const Database& db)
+    : db_(db), waterMolarMass_(db.waterMolarMass())
+{
+}
+
+void Equilibrium::setup(const std::vector<bool>& present, double tempC)
+{
+    tempC_ = tempC;
+    dh_ = debyeHuckel(tempC);
+    elemOfCol_.clear();
+    colOfBasis_.assign(static_cast<std::size_t>(db_.basisSize()), -1);
+    for (std::size_t e = 0; e < present.size(); ++e)
+        if (present[e]) {
+            colOfBasis_[e] = static_cast<int>(elemOfCol_.size());
+            elemOfCol_.push_back(static_cast<int>(e));
+        }
+    nElem_ = static_cast<int>(elemOfCol_.size());
+    colOfBasis_[static_cast<std::size_t>(db_.hydrogenIon())] = hCol();
+    colOfBasis_[static_cast<std::size_t>(db_.electron())] = eCol();
+    colOfBasis_[static_cast<std::size_t>(db_.water())] = waterCol();
+    species_.clear();
+    const double kelvin = tempC + 273.15;
+    for (const Species& s : db_.species()) {
+        bool ok = true;
+        ActiveSpecies a;
+        a.species = &s;
+        a.nu = compact(s.nu, ok);
+        if (!ok)
+            continue;
+        a.logK = s.logK.at(kelvin);
+        for (const auto& entry : a.nu)
+            if (entry.first == eCol())
+                a.nuE = entry.second;
+        species_.push_back(std::move(a));
+    }
+}
+
+std::vector<std::pair<int, double>> Equilibrium::compact(const SparseVector& nu, bool& ok) const
+{
+    std::vector<std::pair<int, double>> result;
+    ok = true;
+    for (const auto& entry : nu) {
+        const int col = colOfBasis_[static_cast<std::size_t>(entry.first)];
+        if (col < 0) {
+            ok = false;
+            return {};
+        }
+        result.emplace_back(col, entry.second);
+    }
+    return result;
+}
+
+void Equilibrium::updateActivityModel()
+{
+    const double root = std::sqrt(mu_);
+    for (ActiveSpecies& a : species_) {
+        const Species& s = *a.species;
+        const double z2 = s.charge * s.charge;
+        switch (s.gamma) {
+        case GammaKind::Wateq:
+            a.logGamma = -dh_.A * z2 * root / (1 + dh_.B * s.ionSize * root) + s.extraB * mu_;
+            break;
+        case GammaKind::Davies:
+            a.logGamma = -dh_.A * z2 * (root / (1 + root) - 0.3 * mu_);
+            break;
+        case GammaKind::Neutral:
+            a.logGamma = 0.1 * mu_;
+            break;
+        }
+    }
+}
+
+void Equilibrium::speciate()
+{
+    const double lnAw = std::log(aw_);
+    for (ActiveSpecies& a : species_) {
+        double lnm = ln10 * (a.logK - a.logGamma);
+        for (const auto& entry : a.nu)
+            lnm += entry.second * (entry.first == waterCol() ? lnAw : x_[static_cast<std::size_t>(entry.first)]);
+        a.m = safeExp(lnm);
+    }
+}
+
+double Equilibrium::phaseDelta(std::size_t p) const
+{
+    return x_[static_cast<std::size_t>(phaseCol(static_cast<int>(p)))];
+}
+
+bool Equilibrium::phaseActive(int p) const
+{
+    return phaseState_[static_cast<std::size_t>(p)] == 0;
+}
+
+void Equilibrium::residuals(const std::vector<Equation>& eqs, std::vector<double>& f,
+                            std::vector<double>& tol) const
+{
+    const double W = initialMode_ ? 1.0 : waterMass();
+    f.assign(eqs.size(), 0.0);
+    tol.assign(eqs.size(), 0.0);
+    for (std::size_t i = 0; i < eqs.size(); ++i) {
+        const Equation& eq = eqs[i];
+        double sum = 0, size = 0;
+        auto accumulate = [&](auto weight) {
+            for (const ActiveSpecies& a : species_) {
+                const double g = weight(a);
+                if (g != 0) {
+                    sum += g * a.m;
+                    size += std::fabs(g) * a.m;
+                }
+            }
+            sum *= W;
+            size *= W;
+        };
+        switch (eq.type) {
+        case Eq::Mass: {
+            const Element& el = db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)])];
+            accumulate([&](const ActiveSpecies& a) {
+                for (const auto& entry : a.nu)
+                    if (entry.first == eq.index)
+                        return entry.second * el.masterAtoms;
+                return 0.0;
+            });
+            double target = 0;
+            if (initialMode_) {
+                target = spec_.molality[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)])];
+            } else {
+                target = content_.totals[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)])];
+                for (std::size_t p = 0; p < phaseNu_.size(); ++p)
+                    for (const auto& entry : phaseNu_[p])
+                        if (entry.first == eq.index)
+                            target += entry.second * el.masterAtoms * phaseDelta(p);
+            }
+            f[i] = sum - target;
+            tol[i] = 1e-12 * std::max(size, std::fabs(target)) + 1e-30;
+            break;
+        }
+        case Eq::Alkalinity:
+            accumulate([](const ActiveSpecies& a) { return a.species->alkalinity; });
+            f[i] = sum - spec_.alkalinity;
+            tol[i] = 1e-12 * size + 1e-20;
+            break;
+        case Eq::Charge:
+            accumulate([](const ActiveSpecies& a) { return a.species->charge; });
+            f[i] = sum - (initialMode_ ? 0.0 : content_.cb);
+            tol[i] = 1e-12 * size + 1e-20;
+            break;
+        case Eq::Electron: {
+            accumulate([](const ActiveSpecies& a) { return a.nuE; });
+            double target = electronTotal_;
+            for (std::size_t p = 0; p < phaseNu_.size(); ++p)
+                for (const auto& entry : phaseNu_[p])
+                    if (entry.first == eCol())
+                        target += entry.second * phaseDelta(p);
+            f[i] = sum - target;
+            tol[i] = 1e-9 * (size + std::fabs(target)) + 1e-22;
+            break;
+        }
+        case Eq::Water: {
+            accumulate([](const ActiveSpecies& a) { return a.species->oxygen; });
+            double target = content_.totalO;
+            for (std::size_t p = 0; p < phaseNu_.size(); ++p)
+                target += phaseOxygen(*(*phases_)[p].phase) * phaseDelta(p);
+            f[i] = W / waterMolarMass_ + sum - target;
+            tol[i] = 1e-14 * target;
+            break;
+        }
+        case Eq::Phase: {
+            const PhaseTarget& t = (*phases_)[static_cast<std::size_t>(eq.index)];
+            f[i] = saturationIndex(*t.phase) - t.si;
+            tol[i] = 1e-10;
+            break;
+        }
+        }
+    }
+}
+
+void Equilibrium::jacobian(const std::vector<Equation>& eqs, const std::vector<int>& cols,
+                           std::vector<double>& jac) const
+{
+    const std::size_t n = cols.size();
+    jac.assign(n * n, 0.0);
+    std::vector<int> pos(x_.size(), -1);
+    for (std::size_t c = 0; c < n; ++c)
+        pos[static_cast<std::size_t>(cols[c])] = static_cast<int>(c);
+    const double W = initialMode_ ? 1.0 : waterMass();
+    const int wPos = pos[static_cast<std::size_t>(waterCol())];
+    for (std::size_t i = 0; i < n; ++i) {
+        const Equation& eq = eqs[i];
+        double* row = &jac[i * n];
+        if (eq.type == Eq::Phase) {
+            for (const auto& entry : phaseNu_[static_cast<std::size_t>(eq.index)])
+                if (entry.first != waterCol() && pos[static_cast<std::size_t>(entry.first)] >= 0)
+                    row[pos[static_cast<std::size_t>(entry.first)]] += entry.second / ln10;
+            continue;
+        }
+        const Element* el = eq.type == Eq::Mass
+                                ? &db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)])]
+                                : nullptr;
+        for (const ActiveSpecies& a : species_) {
+            double g = 0;
+            switch (eq.type) {
+            case Eq::Mass:
+                for (const auto& entry : a.nu)
+                    if (entry.first == eq.index)
+                        g = entry.second * el->masterAtoms;
+                break;
+            case Eq::Alkalinity: g = a.species->alkalinity; break;
+            case Eq::Charge: g = a.species->charge; break;
+            case Eq::Electron: g = a.nuE; break;
+            case Eq::Water: g = a.species->oxygen; break;
+            case Eq::Phase: break;
+            }
+            if (g == 0)
+                continue;
+            const double w = W * g * a.m;
+            for (const auto& entry : a.nu) {
+                const int p = entry.first == waterCol() ? -1 : pos[static_cast<std::size_t>(entry.first)];
+                if (p >= 0)
+                    row[p] += w * entry.second;
+            }
+            if (wPos >= 0)
+                row[wPos] += g * a.m;
+        }
+        if (eq.type == Eq::Water && wPos >= 0)
+            row[wPos] += 1.0 / waterMolarMass_;
+        if (initialMode_)
+            continue;
+        for (std::size_t p = 0; p < phaseNu_.size(); ++p) {
+            const int c = pos[static_cast<std::size_t>(phaseCol(static_cast<int>(p)))];
+            if (c < 0)
+                continue;
+            if (eq.type == Eq::Water)
+                row[c] -= phaseOxygen(*(*phases_)[p].phase);
+            for (const auto& entry : phaseNu_[p]) {
+                if (eq.type == Eq::Mass && entry.first == eq.index)
+                    row[c] -= entry.second * el->masterAtoms;
+                if (eq.type == Eq::Electron && entry.first == eCol())
+                    row[c] -= entry.second;
+            }
+        }
+    }
+}
+
+void Equilibrium::presolveMasses()
+{
+    for (int sweep = 0; sweep < 12; ++sweep) {
+        speciate();
+        for (int col = 0; col < nElem_; ++col) {
+            const std::size_t e = static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)]);
+            double target = initialMode_ ? spec_.molality[e] : content_.totals[e] / waterMass();
+            if (!initialMode_)
+                for (std::size_t p = 0; p < phaseNu_.size(); ++p)
+                    for (const auto& entry : phaseNu_[p])
+                        if (entry.first == col)
+                            target += entry.second * phaseDelta(p) / waterMass();
+            if (target <= 0)
+                continue;
+            double sum = 0, weighted = 0;
+            for (const ActiveSpecies& a : species_)
+                for (const auto& entry : a.nu)
+                    if (entry.first == col) {
+                        sum += entry.second * a.m;
+                        weighted += entry.second * entry.second * a.m;
+                    }
+            if (sum <= 0)
+                continue;
+            const double step = std::log(target / sum) / (weighted / sum);
+            x_[static_cast<std::size_t>(col)] += std::max(-10.0, std::min(10.0, step));
+        }
+    }
+}
+
+void Equilibrium::polishElectron()
+{
+    double target = electronTotal_;
+    for (std::size_t p = 0; p < phaseNu_.size(); ++p)
+        for (const auto& entry : phaseNu_[p])
+            if (entry.first == eCol())
+                target += entry.second * phaseDelta(p);
+    const double W = waterMass();
+    const double u0 = x_[static_cast<std::size_t>(eCol())];
+    std::vector<std::pair<double, double>> terms; // (nu_e, ln n at u0)
+    for (const ActiveSpecies& a : species_)
+        if (a.nuE != 0 && a.m > 0)
+            terms.emplace_back(a.nuE, std::log(W * a.m));
+    if (terms.empty())
+        return;
+    auto value = [&](double u, double& slope) {
+        double sum = 0;
+        slope = 0;
+        for (const auto& t : terms) {
+            const double n = safeExp(t.second + t.first * (u - u0));
+            sum += t.first * n;
+            slope += t.first * t.first * n;
+        }
+        return sum - target;
+    };
+    double slope = 0;
+    double lo = u0, hi = u0;
+    double step = 1;
+    for (int i = 0; i < 200 && value(lo, slope) > 0; ++i, step *= 1.5)
+        lo -= step;
+    step = 1;
+    for (int i = 0; i < 200 && value(hi, slope) < 0; ++i, step *= 1.5)
+        hi += step;
+    double u = std::min(std::max(u0, lo), hi);
+    for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
+        const double f = value(u, slope);
+        if (f == 0)
+            break;
+        if (f > 0)
+            hi = u;
+        else
+            lo = u;
+        double next = slope > 0 && std::isfinite(slope) ? u - f / slope : 0.5 * (lo + hi);
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        if (std::fabs(next - u) < 1e-13)
+            break;
+        u = next;
+    }
+    x_[static_cast<std::size_t>(eCol())] = u;
+}
+
+bool Equilibrium::newton(std::vector<Equation>& eqs, std::vector<int>& cols)
+{
+    std::vector<double> f, tol, jac;
+    const std::size_t n = eqs.size();
+    for (int iter = 0; iter < maxIterations; ++iter) {
+        updateActivityModel();
+        speciate();
+        double sumM = 0, ionic = 0;
+        for (const ActiveSpecies& a : species_) {
+            sumM += a.m;
+            ionic += a.m * a.species->charge * a.species->charge;
+        }
+        ionic *= 0.5;
+        const double awNew = 1 - 0.017 * sumM;
+        const bool gammaSettled = std::fabs(ionic - mu_) <= 1e-11 * ionic + 1e-15 && std::fabs(awNew - aw_) < 1e-14;
+        mu_ = ionic;
+        aw_ = awNew;
+        residuals(eqs, f, tol);
+        bool converged = gammaSettled;
+        for (std::size_t i = 0; i < n && converged; ++i)
+            converged = std::fabs(f[i]) <= tol[i];
+        if (converged)
+            return true;
+        if (!gammaSettled) {
+            updateActivityModel();
+            speciate();
+            residuals(eqs, f, tol);
+        }
+        jacobian(eqs, cols, jac);
+        std::vector<double> dx(f.size());
+        for (std::size_t i = 0; i < n; ++i)
+            dx[i] = -f[i];
+        if (!solveLinear(jac, dx, n))
+            return false;
+        double largest = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            const int col = cols[c];
+            if (col < waterCol() && col != eCol())
+                largest = std::max(largest, std::fabs(dx[c]));
+            if (col == waterCol() && x_[static_cast<std::size_t>(col)] + dx[c] < 0.5 * x_[static_cast<std::size_t>(col)])
+                largest = std::max(largest, maxLogStep * 2 * std::fabs(dx[c]) / x_[static_cast<std::size_t>(col)]);
+        }
+        const double factor = largest > maxLogStep ? maxLogStep / largest : 1.0;
+        for (std::size_t c = 0; c < n; ++c) {
+            double step = factor * dx[c];
+            if (cols[c] == eCol())
+                step = std::max(-30.0, std::min(30.0, dx[c]));
+            x_[static_cast<std::size_t>(cols[c])] += step;
+        }
+        for (double v : x_)
+            if (!std::isfinite(v))
+                return false;
+        if (!initialMode_) {
+            speciate();
+            polishElectron();
+        }
+    }
+    return false;
+}
+
+bool Equilibrium::solveInitial(const InitialSpec& spec, double tempC, Guess& guess)
+{
+    initialMode_ = true;
+    spec_ = spec;
+    phases_ = nullptr;
+    phaseNu_.clear();
+    std::vector<bool> present(db_.elements().size());
+    for (std::size_t e = 0; e < present.size(); ++e)
+        present[e] = spec.molality[e] > 0;
+    setup(present, tempC);
+    x_.assign(static_cast<std::size_t>(nElem_ + 3), 0.0);
+    for (int col = 0; col < nElem_; ++col) {
+        const Element& el = db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])];
+        auto it = guess.lnMaster.find(el.name);
+        x_[static_cast<std::size_t>(col)] =
+            it != guess.lnMaster.end() ? it->second : std::log(spec.molality[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])]);
+    }
+    x_[static_cast<std::size_t>(hCol())] = spec.phRule == InitialSpec::PhRule::Fixed ? -spec.pH * ln10 : guess.lnH;
+    if (spec.phRule != InitialSpec::PhRule::Fixed && !std::isfinite(x_[static_cast<std::size_t>(hCol())]))
+        x_[static_cast<std::size_t>(hCol())] = -spec.pH * ln10;
+    x_[static_cast<std::size_t>(eCol())] = -spec.pe * ln10;
+    x_[static_cast<std::size_t>(waterCol())] = spec.water;
+    mu_ = guess.mu;
+    aw_ = 1;
+    std::vector<Equation> eqs;
+    std::vector<int> cols;
+    for (int col = 0; col < nElem_; ++col) {
+        eqs.push_back({Eq::Mass, col});
+        cols.push_back(col);
+    }
+    if (spec.phRule != InitialSpec::PhRule::Fixed) {
+        eqs.push_back({spec.phRule == InitialSpec::PhRule::Alkalinity ? Eq::Alkalinity : Eq::Charge, 0});
+        cols.push_back(hCol());
+    }
+    updateActivityModel();
+    presolveMasses();
+    if (!newton(eqs, cols))
+        return false;
+    for (int col = 0; col < nElem_; ++col)
+        guess.lnMaster[db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])].name] =
+            x_[static_cast<std::size_t>(col)];
+    guess.lnH = x_[static_cast<std::size_t>(hCol())];
+    guess.lnE = x_[static_cast<std::size_t>(eCol())];
+    guess.water = spec.water;
+    guess.mu = mu_;
+    result_ = computeComposition();
+    return true;
+}
+
+bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTarget>& phases, double tempC,
+                                Guess& guess)
+{
+    initialMode_ = false;
+    content_ = content;
+    phases_ = &phases;
+    std::vector<bool> present(db_.elements().size());
+    for (std::size_t e = 0; e < present.size(); ++e)
+        present[e] = content.totals[e] > 0;
+    for (const PhaseTarget& t : phases)
+        if (t.moles > 0)
+            for (const auto& entry : t.phase->nu)
+                if (entry.first < db_.hydrogenIon())
+                    present[static_cast<std::size_t>(entry.first)] = true;
+    setup(present, tempC);
+    phaseNu_.clear();
+    phaseState_.clear();
+    for (PhaseTarget& t : phases) {
+        bool ok = true;
+        phaseNu_.push_back(compact(t.phase->nu, ok));
+        t.delta = 0;
+        phaseState_.push_back(ok && t.moles > 0 && !t.precipitateOnly ? 0 : 2);
+        if (!ok)
+            phaseNu_.back().clear();
+    }
+    x_.assign(static_cast<std::size_t>(nElem_ + 3) + phases.size(), 0.0);
+    x_[static_cast<std::size_t>(waterCol())] = guess.water > 0 ? guess.water : 1.0;
+    for (int col = 0; col < nElem_; ++col) {
+        const Element& el = db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])];
+        auto it = guess.lnMaster.find(el.name);
+        const double total = content.totals[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])];
+        x_[static_cast<std::size_t>(col)] = it != guess.lnMaster.end() ? it->second : std::log(std::max(total, 1e-10));
+    }
+    x_[static_cast<std::size_t>(hCol())] = guess.lnH;
+    x_[static_cast<std::size_t>(eCol())] = guess.lnE;
+    electronTotal_ = electronExcess(content);
+    mu_ = guess.mu;
+    aw_ = 1;
+    updateActivityModel();
+    presolveMasses();
+    for (int pass = 0; pass < 30; ++pass) {
+        std::vector<Equation> eqs;
+        std::vector<int> cols;
+        for (int col = 0; col < nElem_; ++col) {
+            eqs.push_back({Eq::Mass, col});
+            cols.push_back(col);
+        }
+        eqs.push_back({Eq::Charge, 0});
+        cols.push_back(hCol());
+        eqs.push_back({Eq::Electron, 0});
+        cols.push_back(eCol());
+        eqs.push_back({Eq::Water, 0});
+        cols.push_back(waterCol());
+        for (std::size_t p = 0; p < phases.size(); ++p) {
+            PhaseTarget& t = phases[p];
+            if (phaseState_[p] == 1)
+                t.delta = t.moles;
+            else if (phaseState_[p] == 2)
+                t.delta = 0;
+            else {
+                eqs.push_back({Eq::Phase, static_cast<int>(p)});
+                cols.push_back(phaseCol(static_cast<int>(p)));
+            }
+            x_[static_cast<std::size_t>(phaseCol(static_cast<int>(p)))] = t.delta;
+        }
+        speciate();
+        polishElectron();
+        if (!newton(eqs, cols))
+            return false;
+        for (std::size_t p = 0; p < phases.size(); ++p)
+            phases[p].delta = x_[static_cast<std::size_t>(phaseCol(static_cast<int>(p)))];
+        if (!reviseActivePhases())
+            break;
+        if (pass == 29)
+            return false;
+    }
+    for (int col = 0; col < nElem_; ++col)
+        guess.lnMaster[db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])].name] =
+            x_[static_cast<std::size_t>(col)];
+    guess.lnH = x_[static_cast<std::size_t>(hCol())];
+    guess.lnE = x_[static_cast<std::size_t>(eCol())];
+    guess.water = waterMass();
+    guess.mu = mu_;
+    result_ = computeComposition();
+    phases_ = nullptr;
+    return true;
+}
+
+bool Equilibrium::reviseActivePhases()
+{
+    bool changed = false;
+    for (std::size_t p = 0; p < phases_->size(); ++p) {
+        PhaseTarget& t = (*phases_)[p];
+        int& state = phaseState_[p];
+        if (phaseNu_[p].empty())
+            continue;
+        if (state == 0) {
+            if (t.delta > t.moles) {
+                state = 1;
+                changed = true;
+            } else if ((t.dissolveOnly && t.delta < 0) || (t.precipitateOnly && t.delta > 0)) {
+                state = 2;
+                changed = true;
+            }
+            continue;
+        }
+        const double si = saturationIndex(*t.phase);
+        const bool wantsToPrecipitate = si > t.si + 1e-9;
+        const bool wantsToDissolve = si < t.si - 1e-9;
+        const bool reopen = state == 1 ? wantsToPrecipitate && !t.dissolveOnly
+                                       : (wantsToPrecipitate && !t.dissolveOnly) ||
+                                             (wantsToDissolve && t.moles > 0 && !t.precipitateOnly);
+        if (reopen) {
+            state = 0;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+double Equilibrium::phaseOxygen(const Phase& p) const
+{
+    double o = 0;
+    for (const auto& entry : p.nu) {
+        if (entry.first < db_.hydrogenIon())
+            o += entry.second * db_.elements()[static_cast<std::size_t>(entry.first)].masterOxygen;
+        else if (entry.first == db_.water())
+            o += entry.second;
+    }
+    return o;
+}
+
+double Equilibrium::phaseHydrogen(const Phase& p) const
+{
+    double h = 0;
+    for (const auto& entry : p.nu) {
+        if (entry.first < db_.hydrogenIon())
+            h += entry.second * db_.elements()[static_cast<std::size_t>(entry.first)].masterHydrogen;
+        else if (entry.first == db_.water())
+            h += 2 * entry.second;
+        else if (entry.first == db_.hydrogenIon())
+            h += entry.second;
+    }
+    return h;
+}
+
+void Equilibrium::addToComposition(const SparseVector& nu, double moles, Composition& c) const
+{
+    for (const auto& entry : nu) {
+        const double n = entry.second * moles;
+        if (entry.first < db_.hydrogenIon()) {
+            const Element& el = db_.elements()[static_cast<std::size_t>(entry.first)];
+            c.totals[static_cast<std::size_t>(entry.first)] += n * el.masterAtoms;
+            c.totalH += n * el.masterHydrogen;
+            c.totalO += n * el.masterOxygen;
+            c.cb += n * el.masterCharge;
+        } else if (entry.first == db_.hydrogenIon()) {
+            c.totalH += n;
+            c.cb += n;
+        } else if (entry.first == db_.water()) {
+            c.totalH += 2 * n;
+            c.totalO += n;
+        } else {
+            c.cb -= n;
+        }
+    }
+}
+
+double Equilibrium::electronExcess(const Composition& c) const
+{
+    double e = c.totalH - 2 * c.totalO - c.cb;
+    for (std::size_t j = 0; j < c.totals.size(); ++j)
+        e -= c.totals[j] * db_.elements()[j].redoxWeight;
+    return e;
+}
+
+Composition Equilibrium::composition() const
+{
+    return result_;
+}
+
+Composition Equilibrium::computeComposition() const
+{
+    if (!initialMode_) {
+        Composition c = content_;
+        for (const PhaseTarget& t : *phases_)
+            addToComposition(t.phase->nu, t.delta, c);
+        return c;
+    }
+    Composition c;
+    const double W = spec_.water;
+    c.totals.assign(db_.elements().size(), 0.0);
+    for (std::size_t e = 0; e < c.totals.size(); ++e)
+        c.totals[e] = spec_.molality[e] * W;
+    c.totalH = 2 * W / waterMolarMass_;
+    c.totalO = W / waterMolarMass_;
+    for (const ActiveSpecies& a : species_) {
+        c.totalH += a.species->hydrogen * a.m * W;
+        c.totalO += a.species->oxygen * a.m * W;
+        c.cb += a.species->charge * a.m * W;
+    }
+    return c;
+}
+
+double Equilibrium::pH() const
+{
+    return -x_[static_cast<std::size_t>(hCol())] / ln10;
+}
+
+double Equilibrium::pe() const
+{
+    return -x_[static_cast<std::size_t>(eCol())] / ln10;
+}
+
+double Equilibrium::totalMolality(int element) const
+{
+    if (element < 0)
+        return 0;
+    return result_.totals[static_cast<std::size_t>(element)] / (initialMode_ ? spec_.water : waterMass());
+}
+
+double Equilibrium::totalMolality(const std::string& name) const
+{
+    const RedoxState* state = db_.redoxState(name);
+    if (!state)
+        return totalMolality(db_.elementIndex(name));
+    const int col = colOfBasis_[static_cast<std::size_t>(state->element)];
+    if (col < 0)
+        return 0;
+    const double atoms = db_.elements()[static_cast<std::size_t>(state->element)].masterAtoms;
+    double total = 0;
+    for (const ActiveSpecies& a : species_)
+        for (const auto& entry : a.nu)
+            if (entry.first == col && std::fabs(a.nuE / entry.second - state->electronsPerAtom) < 1e-9)
+                total += entry.second * atoms * a.m;
+    return total;
+}
+
+double Equilibrium::molality(const std::string& name) const
+{
+    for (const ActiveSpecies& a : species_)
+        if (a.species->name == name)
+            return a.m;
+    return 0;
+}
+
+double Equilibrium::logActivity(const std::string& name) const
+{
+    if (name == "H2O")
+        return std::log10(aw_);
+    for (const ActiveSpecies& a : species_)
+        if (a.species->name == name)
+            return a.m > 0 ? std::log10(a.m) + a.logGamma : absent;
+    return absent;
+}
+
+double Equilibrium::logActivityOfColumn(int col) const
+{
+    return col == waterCol() ? std::log10(aw_) : x_[static_cast<std::size_t>(col)] / ln10;
+}
+
+double Equilibrium::saturationIndex(const Phase& phase) const
+{
+    bool ok = true;
+    const auto nu = compact(phase.nu, ok);
+    if (!ok)
+        return absent;
+    double si = -phase.logK.at(tempC_ + 273.15);
+    for (const auto& entry : nu)
+        si += entry.second * logActivityOfColumn(entry.first);
+    return si;
+}
+
+double Equilibrium::alkalinity() const
+{
+    double alk = 0;
+    for (const ActiveSpecies& a : species_)
+        alk += a.species->alkalinity * a.m;
+    return alk;
+}
+
+} // namespace geochem

@@ -1,0 +1,458 @@
+// The readers of the input keywords (members of Engine).
+#include "Engine.hpp"
+
+#include "RawBlocks.hpp"
+#include "Text.hpp"
+
+#include <cmath>
+
+namespace geochem {
+
+namespace {
+
+bool numberAt(const InputLine& line, std::size_t index, double& value)
+{
+    return index < line.tokens.size() && toNumber(line.tokens[index], value);
+}
+
+// A list option's words, or the words of a continuation line.
+std::vector<std::string> listWords(const InputLine& line, bool continuation)
+{
+    return std::vector<std::string>(line.tokens.begin() + (continuation ? 0 : 1), line.tokens.end());
+}
+
+std::vector<int> entityList(const InputLine& line)
+{
+    const std::vector<int> list = toIndexList(line.tokens, 1);
+    return list.empty() ? std::vector<int>{1} : list;
+}
+
+} // namespace
+
+bool Engine::readSolution(int n, const std::vector<InputLine>& body, Simulation& sim)
+{
+    static const std::vector<const char*> options = {"temp", "temperature", "ph", "pe", "density",
+                                                     "units", "redox", "water"};
+    SolutionInput in;
+    for (const InputLine& line : body) {
+        const std::string& first = line.tokens[0];
+        double value = 0;
+        if (!isOptionToken(first) && (equalsNoCase(first, "Alkalinity") || equalsNoCase(first, "Alk"))) {
+            if (!numberAt(line, 1, in.alkalinity))
+                return unknownOption("SOLUTION", line);
+            in.hasAlkalinity = true;
+            if (line.tokens.size() > 3 && equalsNoCase(line.tokens[2], "as"))
+                in.alkalinityAs = line.tokens[3];
+            continue;
+        }
+        if (!isOptionToken(first) && elementNamed(first) >= 0) {
+            SolutionInput::Entry entry;
+            entry.element = first;
+            if (!numberAt(line, 1, entry.value))
+                return unknownOption("SOLUTION", line);
+            if (line.tokens.size() > 3 && equalsNoCase(line.tokens[2], "as"))
+                entry.as = line.tokens[3];
+            else if (line.tokens.size() > 2)
+                return unknownOption("SOLUTION", line);
+            if (entry.value != 0)
+                in.entries.push_back(entry);
+            continue;
+        }
+        const int option = matchOption(first, options);
+        bool ok = true;
+        switch (option) {
+        case 0:
+        case 1: ok = numberAt(line, 1, in.tempC); break;
+        case 2:
+            ok = numberAt(line, 1, in.pH);
+            in.pHCharge = line.tokens.size() > 2 && equalsNoCase(line.tokens[2], "charge");
+            break;
+        case 3: ok = numberAt(line, 1, in.pe); break;
+        case 4: ok = numberAt(line, 1, in.density); break;
+        case 5: ok = line.tokens.size() > 1; if (ok) in.units = line.tokens[1]; break;
+        case 6: ok = line.tokens.size() > 1 && equalsNoCase(line.tokens[1], "pe"); break;
+        case 7: ok = numberAt(line, 1, in.water) && in.water > 0; break;
+        default:
+            if (isOptionToken(first))
+                return unknownOption("SOLUTION", line);
+            fail("Could not find element in database, " + first + ".");
+            return false;
+        }
+        (void)value;
+        if (!ok)
+            return unknownOption("SOLUTION", line);
+    }
+    sim.solutions.emplace_back(n, in);
+    return true;
+}
+
+bool Engine::readSolutionModify(int n, const std::vector<InputLine>& body)
+{
+    static const std::vector<const char*> options = {"totals", "ph", "pe", "temp", "total_h",
+                                                     "total_o", "cb", "mass_water"};
+    auto it = state_.solutions.find(n);
+    if (it == state_.solutions.end()) {
+        fail("Solution " + std::to_string(n) + " not found for SOLUTION_MODIFY.");
+        return false;
+    }
+    Solution& s = it->second;
+    bool inTotals = false;
+    for (const InputLine& line : body) {
+        double value = 0;
+        if (inTotals && !isOptionToken(line.tokens[0])) {
+            const int e = elementNamed(line.tokens[0]);
+            if (e < 0) {
+                fail("Could not find element in database, " + line.tokens[0] + ".");
+                return false;
+            }
+            if (!numberAt(line, 1, value) || value < 0)
+                return unknownOption("SOLUTION_MODIFY", line);
+            s.content.totals[static_cast<std::size_t>(e)] = value;
+            continue;
+        }
+        const int option = matchOption(line.tokens[0], options);
+        inTotals = option == 0;
+        if (option == 0)
+            continue;
+        if (option < 0 || !numberAt(line, 1, value) || !std::isfinite(value))
+            return unknownOption("SOLUTION_MODIFY", line);
+        switch (option) {
+        case 1: s.pH = value; s.guess.lnH = -value * std::log(10.0); break;
+        case 2: s.pe = value; s.guess.lnE = -value * std::log(10.0); break;
+        case 3: s.tempC = value; break;
+        case 4: s.content.totalH = value; break;
+        case 5: s.content.totalO = value; break;
+        case 6: s.content.cb = value; break;
+        default: s.water = value; s.guess.water = value; break;
+        }
+    }
+    return true;
+}
+
+bool Engine::readEquilibriumPhases(int n, const std::vector<InputLine>& body, Simulation& sim)
+{
+    static const std::vector<const char*> options = {"force_equality", "dissolve_only", "precipitate_only"};
+    Assemblage a;
+    for (const InputLine& line : body) {
+        if (!isOptionToken(line.tokens[0])) {
+            PhaseComponent c;
+            c.name = line.tokens[0];
+            if (!db_->phase(c.name)) {
+                fail("Phase not found in database, " + c.name + ".");
+                return false;
+            }
+            if ((line.tokens.size() > 1 && !numberAt(line, 1, c.si)) ||
+                (line.tokens.size() > 2 && !numberAt(line, 2, c.moles)) || line.tokens.size() > 3)
+                return unknownOption("EQUILIBRIUM_PHASES", line);
+            a.components.push_back(c);
+            continue;
+        }
+        const int option = matchOption(line.tokens[0], options);
+        bool value = false;
+        if (option < 0 || a.components.empty() || !toSwitch(line.tokens, 1, value))
+            return unknownOption("EQUILIBRIUM_PHASES", line);
+        if (option == 1)
+            a.components.back().dissolveOnly = value;
+        if (option == 2)
+            a.components.back().precipitateOnly = value;
+    }
+    state_.assemblages[n] = a;
+    sim.assemblage = n;
+    return true;
+}
+
+bool Engine::readEquilibriumPhasesModify(int n, const std::vector<InputLine>& body)
+{
+    static const std::vector<const char*> options = {"component", "si", "moles", "dissolve_only",
+                                                     "precipitate_only", "force_equality"};
+    auto it = state_.assemblages.find(n);
+    if (it == state_.assemblages.end()) {
+        fail("Equilibrium phases " + std::to_string(n) + " not found for EQUILIBRIUM_PHASES_MODIFY.");
+        return false;
+    }
+    PhaseComponent* c = nullptr;
+    for (const InputLine& line : body) {
+        const int option = matchOption(line.tokens[0], options);
+        if (option == 0) {
+            c = line.tokens.size() > 1 ? it->second.find(line.tokens[1]) : nullptr;
+            if (!c) {
+                fail("Component not found in equilibrium phases " + std::to_string(n) + ": " + line.text);
+                return false;
+            }
+            continue;
+        }
+        double value = 0;
+        bool flag = false;
+        bool ok = c != nullptr;
+        if (ok && (option == 1 || option == 2))
+            ok = numberAt(line, 1, value) && std::isfinite(value);
+        else if (ok && option >= 3)
+            ok = toSwitch(line.tokens, 1, flag);
+        else
+            ok = false;
+        if (!ok)
+            return unknownOption("EQUILIBRIUM_PHASES_MODIFY", line);
+        if (option == 1)
+            c->si = value;
+        if (option == 2)
+            c->moles = value;
+        if (option == 3)
+            c->dissolveOnly = flag;
+        if (option == 4)
+            c->precipitateOnly = flag;
+    }
+    return true;
+}
+
+bool Engine::readKinetics(int n, const std::vector<InputLine>& body, Simulation& sim)
+{
+    static const std::vector<const char*> options = {"formula", "m", "m0", "tol", "steps", "parms"};
+    KineticSet k;
+    for (const InputLine& line : body) {
+        if (!isOptionToken(line.tokens[0]) && matchOption(line.tokens[0], options) < 0) {
+            k.components.push_back(KineticComponent());
+            k.components.back().name = line.tokens[0];
+            continue;
+        }
+        const int option = matchOption(line.tokens[0], options);
+        if (option == 4) {
+            for (std::size_t i = 1; i < line.tokens.size(); ++i) {
+                double step = 0;
+                if (!toNumber(line.tokens[i], step))
+                    return unknownOption("KINETICS", line);
+                k.steps.push_back(step);
+            }
+            continue;
+        }
+        if (option < 0 || k.components.empty())
+            return unknownOption("KINETICS", line);
+        KineticComponent& c = k.components.back();
+        bool ok = true;
+        switch (option) {
+        case 0:
+            c.formula.clear();
+            for (std::size_t i = 1; i < line.tokens.size(); ++i) {
+                const std::string& name = line.tokens[i];
+                double coef = 1;
+                if (i + 1 < line.tokens.size() && toNumber(line.tokens[i + 1], coef))
+                    ++i;
+                else
+                    coef = 1;
+                c.formula.emplace_back(name, coef);
+            }
+            ok = !c.formula.empty();
+            break;
+        case 1: ok = numberAt(line, 1, c.m) && c.m >= 0; break;
+        case 2: ok = numberAt(line, 1, c.m0); c.m0Set = ok; break;
+        case 3: ok = numberAt(line, 1, c.tol) && c.tol > 0; break;
+        default: break;
+        }
+        if (!ok)
+            return unknownOption("KINETICS", line);
+    }
+    for (KineticComponent& c : k.components)
+        if (!c.m0Set)
+            c.m0 = c.m;
+    state_.kinetics[n] = k;
+    sim.kinetics = n;
+    return true;
+}
+
+bool Engine::readKineticsModify(int n, const std::vector<InputLine>& body)
+{
+    static const std::vector<const char*> options = {"component", "m", "m0", "tol"};
+    auto it = state_.kinetics.find(n);
+    if (it == state_.kinetics.end()) {
+        fail("Kinetics " + std::to_string(n) + " not found for KINETICS_MODIFY.");
+        return false;
+    }
+    KineticComponent* c = nullptr;
+    for (const InputLine& line : body) {
+        const int option = matchOption(line.tokens[0], options);
+        if (option == 0) {
+            c = line.tokens.size() > 1 ? it->second.find(line.tokens[1]) : nullptr;
+            if (!c) {
+                fail("Component not found in kinetics " + std::to_string(n) + ": " + line.text);
+                return false;
+            }
+            continue;
+        }
+        double value = 0;
+        if (option < 0 || !c || !numberAt(line, 1, value) || !std::isfinite(value) || value < 0 ||
+            (option == 3 && value == 0))
+            return unknownOption("KINETICS_MODIFY", line);
+        if (option == 1)
+            c->m = value;
+        if (option == 2)
+            c->m0 = value;
+        if (option == 3)
+            c->tol = value;
+    }
+    return true;
+}
+
+bool Engine::readRates(const std::vector<InputLine>& body)
+{
+    RateEntry* rate = nullptr;
+    for (const InputLine& line : body) {
+        const std::string first = lower(line.tokens[0]);
+        if (first == "-start" || first == "start")
+            continue;
+        if (first == "-end" || first == "end") {
+            rate = nullptr;
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(first[0]))) {
+            if (!rate)
+                return unknownOption("RATES", line);
+            rate->lines.push_back(line.text);
+            continue;
+        }
+        rate = &state_.rates[lower(line.text)];
+        *rate = RateEntry{line.text, {}, nullptr};
+    }
+    return true;
+}
+
+bool Engine::readRunCells(const std::vector<InputLine>& body, Simulation& sim)
+{
+    static const std::vector<const char*> options = {"cells", "time_step", "start_time"};
+    sim.runCells = true;
+    for (const InputLine& line : body) {
+        const int option = matchOption(line.tokens[0], options);
+        if (option == 0) {
+            const std::vector<int> cells = toIndexList(line.tokens, 1);
+            sim.cells.insert(sim.cells.end(), cells.begin(), cells.end());
+            continue;
+        }
+        double value = 0;
+        if (option < 0 || !numberAt(line, 1, value) || !std::isfinite(value) || value < 0)
+            return unknownOption("RUN_CELLS", line);
+        if (option == 1)
+            sim.timeStep = value;
+    }
+    return true;
+}
+
+bool Engine::readSelectedOutput(const std::vector<InputLine>& body)
+{
+    static const std::vector<const char*> options = {
+        "file",  "reset",       "totals",         "molalities", "activities", "equilibrium_phases",
+        "si",    "saturation_indices", "kinetic_reactants", "ph", "pe", "temperature", "alkalinity",
+        "ionic_strength", "water", "simulation", "state", "solution", "distance", "time", "step",
+        "high_precision", "selected_out"};
+    SelectedOutputDef def;
+    def.defined = true;
+    std::vector<std::string>* list = nullptr;
+    for (const InputLine& line : body) {
+        if (list && !isOptionToken(line.tokens[0])) {
+            const auto more = listWords(line, true);
+            list->insert(list->end(), more.begin(), more.end());
+            continue;
+        }
+        const int option = matchOption(line.tokens[0], options);
+        list = nullptr;
+        std::vector<std::string>* lists[] = {&def.totals, &def.molalities, &def.activities, &def.phases,
+                                             &def.saturationIndices, &def.saturationIndices, &def.kinetics};
+        bool* switches[] = {&def.pH, &def.pe, &def.temp, &def.alk, &def.mu, &def.water, &def.sim,
+                            &def.state, &def.soln, &def.dist, &def.time, &def.step};
+        if (option == 0 && line.tokens.size() > 1) {
+            def.file = trim(line.text.substr(line.tokens[0].size()));
+        } else if (option == 1) {
+            bool on = true;
+            if (!toSwitch(line.tokens, 1, on))
+                return unknownOption("SELECTED_OUTPUT", line);
+            for (bool* s : {&def.sim, &def.state, &def.soln, &def.dist, &def.time, &def.step, &def.pH, &def.pe,
+                            &def.temp, &def.alk, &def.mu, &def.water})
+                *s = on;
+        } else if (option >= 2 && option <= 8) {
+            list = lists[option - 2];
+            const auto more = listWords(line, false);
+            list->insert(list->end(), more.begin(), more.end());
+        } else if (option >= 9 && option <= 20) {
+            if (!toSwitch(line.tokens, 1, *switches[option - 9]))
+                return unknownOption("SELECTED_OUTPUT", line);
+        } else if (option < 21) {
+            return unknownOption("SELECTED_OUTPUT", line);
+        }
+    }
+    state_.selected = def;
+    return true;
+}
+
+bool Engine::readDump(const std::vector<InputLine>& body, Simulation& sim)
+{
+    static const std::vector<const char*> options = {"file", "append", "solution", "equilibrium_phases",
+                                                     "kinetics", "all"};
+    sim.dump = true;
+    for (const InputLine& line : body) {
+        const int option = matchOption(line.tokens[0], options);
+        bool ok = true;
+        switch (option) {
+        case 0:
+            ok = line.tokens.size() > 1;
+            if (ok)
+                sim.dumpFile = trim(line.text.substr(line.tokens[0].size()));
+            break;
+        case 1: ok = toSwitch(line.tokens, 1, sim.dumpAppend); break;
+        case 2: sim.dumpSolutions = entityList(line); break;
+        case 3: sim.dumpAssemblages = entityList(line); break;
+        case 4: sim.dumpKinetics = entityList(line); break;
+        case 5:
+            for (const auto& s : state_.solutions)
+                sim.dumpSolutions.push_back(s.first);
+            for (const auto& a : state_.assemblages)
+                sim.dumpAssemblages.push_back(a.first);
+            for (const auto& k : state_.kinetics)
+                sim.dumpKinetics.push_back(k.first);
+            break;
+        default: ok = false; break;
+        }
+        if (!ok)
+            return unknownOption("DUMP", line);
+    }
+    return true;
+}
+
+bool Engine::readRaw(const std::string& keyword, int n, const std::vector<InputLine>& body)
+{
+    std::string error;
+    bool ok = false;
+    if (keyword == "SOLUTION_RAW") {
+        Solution s;
+        ok = readSolutionRaw(body, *db_, s, error);
+        if (ok)
+            state_.solutions[n] = s;
+    } else if (keyword == "EQUILIBRIUM_PHASES_RAW") {
+        Assemblage a;
+        ok = readAssemblageRaw(body, a, error);
+        if (ok)
+            state_.assemblages[n] = a;
+    } else {
+        KineticSet k;
+        ok = readKineticsRaw(body, k, error);
+        if (ok)
+            state_.kinetics[n] = k;
+    }
+    if (!ok)
+        fail(error);
+    return ok;
+}
+
+PhaseComponent* Assemblage::find(const std::string& name)
+{
+    for (PhaseComponent& c : components)
+        if (equalsNoCase(c.name, name))
+            return &c;
+    return nullptr;
+}
+
+KineticComponent* KineticSet::find(const std::string& name)
+{
+    for (KineticComponent& c : components)
+        if (equalsNoCase(c.name, name))
+            return &c;
+    return nullptr;
+}
+
+} // namespace geochem

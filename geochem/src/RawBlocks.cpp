@@ -1,0 +1,198 @@
+#include "RawBlocks.hpp"
+
+#include "Text.hpp"
+
+#include <sstream>
+
+namespace geochem {
+
+namespace {
+
+void item(std::ostringstream& out, const std::string& indent, const std::string& name, double value)
+{
+    out << indent << name << " " << exactNumber(value) << "\n";
+}
+
+bool number(const InputLine& line, std::size_t index, double& value, std::string& error)
+{
+    if (index < line.tokens.size() && toNumber(line.tokens[index], value))
+        return true;
+    error = "Expected a number in: " + line.text;
+    return false;
+}
+
+bool flag(const InputLine& line, bool& value, std::string& error)
+{
+    if (toSwitch(line.tokens, 1, value))
+        return true;
+    error = "Expected true or false in: " + line.text;
+    return false;
+}
+
+} // namespace
+
+std::string writeSolutionRaw(int number, const Solution& s, const Database& db)
+{
+    std::ostringstream out;
+    out << "SOLUTION_RAW " << number << "\n";
+    item(out, "  ", "-temp", s.tempC);
+    item(out, "  ", "-total_h", s.content.totalH);
+    item(out, "  ", "-total_o", s.content.totalO);
+    item(out, "  ", "-cb", s.content.cb);
+    item(out, "  ", "-mass_water", s.water);
+    item(out, "  ", "-pH", s.pH);
+    item(out, "  ", "-pe", s.pe);
+    item(out, "  ", "-mu", s.mu);
+    item(out, "  ", "-ah2o", s.ah2o);
+    out << "  -totals\n";
+    for (std::size_t e = 0; e < s.content.totals.size(); ++e)
+        if (s.content.totals[e] != 0)
+            item(out, "    ", db.elements()[e].name, s.content.totals[e]);
+    out << "  -guesses\n";
+    for (const auto& g : s.guess.lnMaster)
+        item(out, "    ", g.first, g.second);
+    item(out, "  ", "-ln_h", s.guess.lnH);
+    item(out, "  ", "-ln_e", s.guess.lnE);
+    return out.str();
+}
+
+std::string writeAssemblageRaw(int number, const Assemblage& a)
+{
+    std::ostringstream out;
+    out << "EQUILIBRIUM_PHASES_RAW " << number << "\n";
+    for (const PhaseComponent& c : a.components) {
+        out << "  -component " << c.name << "\n";
+        item(out, "    ", "-si", c.si);
+        item(out, "    ", "-moles", c.moles);
+        out << "    -dissolve_only " << (c.dissolveOnly ? 1 : 0) << "\n";
+        out << "    -precipitate_only " << (c.precipitateOnly ? 1 : 0) << "\n";
+    }
+    return out.str();
+}
+
+std::string writeKineticsRaw(int number, const KineticSet& k)
+{
+    std::ostringstream out;
+    out << "KINETICS_RAW " << number << "\n";
+    for (const KineticComponent& c : k.components) {
+        out << "  -component " << c.name << "\n";
+        item(out, "    ", "-tol", c.tol);
+        item(out, "    ", "-m", c.m);
+        item(out, "    ", "-m0", c.m0);
+        item(out, "    ", "-moles", c.reacted);
+        if (!c.formula.empty()) {
+            out << "    -formula";
+            for (const auto& part : c.formula)
+                out << " " << part.first << " " << exactNumber(part.second);
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Solution& s, std::string& error)
+{
+    static const std::vector<const char*> options = {"temp", "total_h", "total_o", "cb", "mass_water", "ph",
+                                                     "pe", "mu", "ah2o", "totals", "guesses", "ln_h", "ln_e"};
+    s = Solution();
+    s.content.totals.assign(db.elements().size(), 0.0);
+    int list = -1;
+    double* fields[] = {&s.tempC, &s.content.totalH, &s.content.totalO, &s.content.cb, &s.water,
+                        &s.pH, &s.pe, &s.mu, &s.ah2o};
+    for (const InputLine& line : body) {
+        if (!isOptionToken(line.tokens[0]) && list >= 0) {
+            double value = 0;
+            if (!number(line, 1, value, error))
+                return false;
+            if (list == 10) {
+                s.guess.lnMaster[line.tokens[0]] = value;
+                continue;
+            }
+            const int e = db.elementIndex(line.tokens[0]);
+            if (e < 0) {
+                error = "Could not find element in database, " + line.tokens[0] + ".";
+                return false;
+            }
+            s.content.totals[static_cast<std::size_t>(e)] = value;
+            continue;
+        }
+        const int option = matchOption(line.tokens[0], options);
+        if (option < 0) {
+            error = "Unknown input in SOLUTION_RAW keyword: " + line.text;
+            return false;
+        }
+        list = option == 9 || option == 10 ? option : -1;
+        if (option < 9 && !number(line, 1, *fields[option], error))
+            return false;
+        if (option == 11 && !number(line, 1, s.guess.lnH, error))
+            return false;
+        if (option == 12 && !number(line, 1, s.guess.lnE, error))
+            return false;
+    }
+    s.guess.water = s.water;
+    s.guess.mu = s.mu;
+    return true;
+}
+
+bool readAssemblageRaw(const std::vector<InputLine>& body, Assemblage& a, std::string& error)
+{
+    static const std::vector<const char*> options = {"component", "si", "moles", "dissolve_only",
+                                                     "precipitate_only"};
+    a = Assemblage();
+    for (const InputLine& line : body) {
+        const int option = matchOption(line.tokens[0], options);
+        if (option == 0 && line.tokens.size() > 1) {
+            a.components.push_back(PhaseComponent());
+            a.components.back().name = line.tokens[1];
+            continue;
+        }
+        if (option < 1 || a.components.empty()) {
+            error = "Unknown input in EQUILIBRIUM_PHASES_RAW keyword: " + line.text;
+            return false;
+        }
+        PhaseComponent& c = a.components.back();
+        const bool ok = option == 1   ? number(line, 1, c.si, error)
+                        : option == 2 ? number(line, 1, c.moles, error)
+                        : option == 3 ? flag(line, c.dissolveOnly, error)
+                                      : flag(line, c.precipitateOnly, error);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool readKineticsRaw(const std::vector<InputLine>& body, KineticSet& k, std::string& error)
+{
+    static const std::vector<const char*> options = {"component", "tol", "m", "m0", "moles", "formula"};
+    k = KineticSet();
+    for (const InputLine& line : body) {
+        const int option = matchOption(line.tokens[0], options);
+        if (option == 0 && line.tokens.size() > 1) {
+            k.components.push_back(KineticComponent());
+            k.components.back().name = line.tokens[1];
+            k.components.back().m0Set = true;
+            continue;
+        }
+        if (option < 1 || k.components.empty()) {
+            error = "Unknown input in KINETICS_RAW keyword: " + line.text;
+            return false;
+        }
+        KineticComponent& c = k.components.back();
+        bool ok = true;
+        if (option == 5) {
+            for (std::size_t i = 1; i + 1 < line.tokens.size() && ok; i += 2) {
+                double coef = 0;
+                ok = number(line, i + 1, coef, error);
+                c.formula.emplace_back(line.tokens[i], coef);
+            }
+        } else {
+            double* fields[] = {nullptr, &c.tol, &c.m, &c.m0, &c.reacted};
+            ok = number(line, 1, *fields[option], error);
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace geochem

@@ -1,0 +1,22 @@
+// The engine's dump: SOLUTION_RAW, EQUILIBRIUM_PHASES_RAW and KINETICS_RAW blocks that read back
+// to the same state (numbers written with 17 significant digits).
+#pragma once
+
+#include "InputLines.hpp"
+#include "State.hpp"
+
+#include <string>
+#include <vector>
+
+namespace geochem {
+
+std::string writeSolutionRaw(int number, const Solution& solution, const Database& db);
+std::string writeAssemblageRaw(int number, const Assemblage& assemblage);
+std::string writeKineticsRaw(int number, const KineticSet& kinetics);
+
+// Each reader fills a fresh entity from the block's lines; false with a message in error.
+bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Solution& out, std::string& error);
+bool readAssemblageRaw(const std::vector<InputLine>& body, Assemblage& out, std::string& error);
+bool readKineticsRaw(const std::vector<InputLine>& body, KineticSet& out, std::string& error);
+
+} // namespace geochem

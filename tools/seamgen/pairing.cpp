@@ -68,12 +68,42 @@ bool pairable(const FaceRecord& face) {
            face.node_count <= face_slots;
 }
 
-// The key of the face as it lies, or reversed: the key its partner has.
-std::uint64_t face_key(const FaceRecord& face, const CoordinateTable& coordinates, bool reversed) {
-    const NodeSequence ids = reversed ? reversed_face(face) : face.node_ids;
+// The key of the face, and the key that its partner has: that of the reversed corners.
+struct FaceKeys {
+    std::uint64_t own;
+    std::uint64_t partner;
+};
+
+FaceKeys face_keys(const FaceRecord& face, const CoordinateTable& coordinates) {
+    const int k = face.corner_count;
     Point corners[max_corners];
-    for (int p = 0; p < face.corner_count; ++p) corners[p] = coordinates.at(ids[p]);
-    return cyclic_key(face, corners);
+    for (int p = 0; p < k; ++p) corners[p] = coordinates.at(face.node_ids[p]);
+    const std::uint64_t own = cyclic_key(face, corners);
+    std::reverse(corners, corners + k);
+    return {own, cyclic_key(face, corners)};
+}
+
+// The entries of the index whose key a face wants, [first, end).
+struct Run {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+// For every face, the run of index entries with the key of its partner.
+std::vector<Run> candidate_runs(const std::vector<Entry>& index, std::vector<Entry> wanted, std::size_t face_count) {
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<Run> runs(face_count);
+    Run run;
+    for (std::size_t w = 0; w < wanted.size(); ++w) {
+        if (w == 0 || wanted[w].key != wanted[w - 1].key) {
+            run.first = run.end;
+            while (run.first < index.size() && index[run.first].key < wanted[w].key) ++run.first;
+            run.end = run.first;
+            while (run.end < index.size() && index[run.end].key == wanted[w].key) ++run.end;
+        }
+        runs[static_cast<std::size_t>(wanted[w].face)] = run;
+    }
+    return runs;
 }
 }  // namespace
 
@@ -93,13 +123,20 @@ int matching_start_corner(const FaceRecord& face, const FaceRecord& candidate, c
 Pairing pair_faces(const FaceTable& faces, const CoordinateTable& coordinates) {
     const auto face_count = static_cast<std::int32_t>(faces.size());
     std::vector<Entry> index;
+    std::vector<Entry> wanted;
     index.reserve(faces.size());
-    for (std::int32_t f = 0; f < face_count; ++f)
-        if (pairable(faces[f])) index.push_back({face_key(faces[f], coordinates, false), f});
+    wanted.reserve(faces.size());
+    for (std::int32_t f = 0; f < face_count; ++f) {
+        if (!pairable(faces[f])) continue;
+        const FaceKeys keys = face_keys(faces[f], coordinates);
+        index.push_back({keys.own, f});
+        wanted.push_back({keys.partner, f});
+    }
     std::sort(index.begin(), index.end());
+    const std::vector<Run> runs = candidate_runs(index, std::move(wanted), faces.size());
 
-    // At the first entry of each run of equal keys: the first entry of the
-    // run that is not yet known to be taken or processed.
+    // At the first entry of each run: the first entry of the run that is not
+    // yet known to be taken or processed.
     std::vector<std::size_t> cursor(index.size());
     for (std::size_t e = 0; e < index.size(); ++e) cursor[e] = e;
     std::vector<char> taken(faces.size(), 0);
@@ -108,25 +145,19 @@ Pairing pair_faces(const FaceTable& faces, const CoordinateTable& coordinates) {
     for (std::int32_t i = 0; i < face_count; ++i) {
         if (taken[i]) continue;
         const FaceRecord& face = faces[i];
+        const Run run = runs[static_cast<std::size_t>(i)];
         int start_corner = 0;
-        if (pairable(face)) {
-            const Entry wanted{face_key(face, coordinates, true), 0};
-            const auto run = std::equal_range(index.begin(), index.end(), wanted,
-                                              [](const Entry& a, const Entry& b) { return a.key < b.key; });
-            const auto first = static_cast<std::size_t>(run.first - index.begin());
-            const auto end = static_cast<std::size_t>(run.second - index.begin());
-            if (first < end) {
-                // Faces are processed in order, so a face up to i is done for good.
-                std::size_t& next = cursor[first];
-                while (next < end && (taken[index[next].face] || index[next].face <= i)) ++next;
-                for (std::size_t e = next; e < end && start_corner == 0; ++e) {
-                    const std::int32_t j = index[e].face;
-                    if (taken[j]) continue;
-                    start_corner = matching_start_corner(face, faces[j], coordinates);
-                    if (start_corner != 0) {
-                        taken[j] = 1;
-                        pairing.pairs.push_back({i + 1, j + 1, start_corner});
-                    }
+        if (run.first < run.end) {
+            // Faces are processed in order, so a face up to i is done for good.
+            std::size_t& next = cursor[run.first];
+            while (next < run.end && (taken[index[next].face] || index[next].face <= i)) ++next;
+            for (std::size_t e = next; e < run.end && start_corner == 0; ++e) {
+                const std::int32_t j = index[e].face;
+                if (taken[j]) continue;
+                start_corner = matching_start_corner(face, faces[j], coordinates);
+                if (start_corner != 0) {
+                    taken[j] = 1;
+                    pairing.pairs.push_back({i + 1, j + 1, start_corner});
                 }
             }
         }

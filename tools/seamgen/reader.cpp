@@ -15,6 +15,7 @@ const std::string face_keyword = "%FACE_DATA";
 const std::string nodes_keyword = "%NODES";
 const std::string elements_keyword = "%ELEMENTS";
 const std::string end_keyword = "%END_DAT";
+const std::string keyword_search = "keyword search";
 
 constexpr std::int64_t largest_number = std::numeric_limits<std::int32_t>::max();
 
@@ -30,11 +31,11 @@ bool handled_layout(std::int32_t nodes, std::int32_t corners) {
 
 class MeshFileReader {
 public:
-    MeshFileReader(RunContext& context) : context_(context), mesh_(context.mesh), in_(*context.input) {}
+    explicit MeshFileReader(RunContext& context) : context_(context), mesh_(context.mesh), in_(*context.input) {}
 
     void read() {
         for (;;) {
-            in_.locate("keyword search");
+            in_.locate(keyword_search);
             const std::string keyword = in_.keyword();
             if (keyword == general_keyword) {
                 read_general_data();

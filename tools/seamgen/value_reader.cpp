@@ -28,11 +28,11 @@ std::string_view without_plus(std::string_view value) {
 }
 }  // namespace
 
-void ValueReader::locate(const std::string& section, std::int64_t record) {
-    where_ = section + " record " + std::to_string(record);
+void ValueReader::fail(const std::string& what) const {
+    std::string where = section_ != nullptr ? *section_ : std::string();
+    if (record_ != 0) where += " record " + std::to_string(record_);
+    throw InputError{where, line_number_, what};
 }
-
-void ValueReader::fail(const std::string& what) const { throw InputError{where_, line_number_, what}; }
 
 void ValueReader::fail_value(std::string_view value, const char* kind) const {
     fail("value \"" + shown(value) + "\" is not " + kind);

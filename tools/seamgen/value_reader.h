@@ -26,9 +26,12 @@ public:
     double read_real();
     void end_read();
 
-    // Names the place that later faults report.
-    void locate(std::string where) { where_ = std::move(where); }
-    void locate(const std::string& section, std::int64_t record);
+    // Names the place that later faults report: a section, or one of its
+    // records when record is not 0. The name must outlive the reading.
+    void locate(const std::string& section, std::int64_t record = 0) {
+        section_ = &section;
+        record_ = record;
+    }
     [[noreturn]] void fail(const std::string& what) const;
 
 private:
@@ -40,7 +43,8 @@ private:
     std::string line_;
     std::size_t pos_ = 0;
     long line_number_ = 0;
-    std::string where_ = "keyword search";
+    const std::string* section_ = nullptr;
+    std::int64_t record_ = 0;
 };
 
 }  // namespace seamgen

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace seamgen {
@@ -101,35 +102,32 @@ INSTANTIATE_TEST_SUITE_P(Orders, PairingAgainstPlainScan, testing::Values(Order:
                              return info.param == Order::worst ? std::string("Worst") : std::string("Shuffled");
                          });
 
+// Two line faces: nodes 1 and 2, and nodes 3 and 4; node 1 lies at the origin.
+RandomMesh two_lines(const Point& second, const Point& third, const Point& fourth) {
+    RandomMesh mesh;
+    mesh.faces.resize(2);
+    for (FaceRecord& face : mesh.faces) face.node_count = face.corner_count = 2;
+    mesh.faces[0].node_ids = {1, 2};
+    mesh.faces[1].node_ids = {3, 4};
+    mesh.coordinates.keep_nodes({1, 2, 3, 4});
+    mesh.coordinates.set(2, second);
+    mesh.coordinates.set(3, third);
+    mesh.coordinates.set(4, fourth);
+    return mesh;
+}
+
 TEST(Pairing, NegativeZeroCoincidesWithZero) {
-    FaceTable faces(2);
-    faces[0].node_count = faces[0].corner_count = 2;
-    faces[0].node_ids = {1, 2};
-    faces[1] = faces[0];
-    faces[1].node_ids = {3, 4};
-    CoordinateTable coordinates;
-    coordinates.keep_nodes({1, 2, 3, 4});
-    coordinates.set(2, {1.0, 0.0, 0.0});
-    coordinates.set(3, {1.0, -0.0, -0.0});
-    coordinates.set(4, {-0.0, 0.0, -0.0});
-    const Pairing pairing = pair_faces(faces, coordinates);
+    const RandomMesh mesh = two_lines({1.0, 0.0, 0.0}, {1.0, -0.0, -0.0}, {-0.0, 0.0, -0.0});
+    const Pairing pairing = pair_faces(mesh.faces, mesh.coordinates);
     ASSERT_EQ(pairing.pairs.size(), 1u);
     EXPECT_EQ(pairing.pairs[0].start_corner, 1);
     EXPECT_EQ(pairing.unpaired_face, 0);
 }
 
 TEST(Pairing, CornersThatDifferByTheLeastAmountDoNotMatch) {
-    FaceTable faces(2);
-    faces[0].node_count = faces[0].corner_count = 2;
-    faces[0].node_ids = {1, 2};
-    faces[1] = faces[0];
-    faces[1].node_ids = {3, 4};
-    CoordinateTable coordinates;
-    coordinates.keep_nodes({1, 2, 3, 4});
-    coordinates.set(2, {1.0, 0.0, 0.0});
-    coordinates.set(3, {std::nextafter(1.0, 2.0), 0.0, 0.0});
-    EXPECT_EQ(pair_faces(faces, coordinates).unpaired_face, 1);
-    EXPECT_EQ(plain_pair_faces(faces, coordinates).unpaired_face, 1);
+    const RandomMesh mesh = two_lines({1.0, 0.0, 0.0}, {std::nextafter(1.0, 2.0), 0.0, 0.0}, {});
+    EXPECT_EQ(pair_faces(mesh.faces, mesh.coordinates).unpaired_face, 1);
+    EXPECT_EQ(plain_pair_faces(mesh.faces, mesh.coordinates).unpaired_face, 1);
 }
 
 }  // namespace

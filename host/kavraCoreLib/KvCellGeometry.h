@@ -50,7 +50,8 @@ public:
     int numBorders() const;
     int numBorderNodes(int border) const;
     int borderNode(int border, int i) const;
-    // Natural coordinates of node i (lines, surface and volume cells).
+    // Natural coordinates of node i (lines, surface and volume cells); for an interface those
+    // of the node in its mid-plane, which facing nodes share.
     arma::vec nodeNaturalCoordinates(int node) const;
     // Natural coordinates in the cell of the point with border coordinates s on a border
     // (s has dimension() - 1 entries; it is empty for the end of a line).

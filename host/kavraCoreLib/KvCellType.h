@@ -19,7 +19,8 @@ enum KvCellType : int
     KvHex27 = 15,
     KvTet4 = 16,
     KvInterface8 = 17,    // 3-D interface: quadrilateral 0-3 faces quadrilateral 4-7, node j faces j + 4
-    KvInterface12T = 18,  // 3-D interface of quadratic triangles: 0-5 faces 6-11
+    KvInterface12T = 18,  // 3-D interface of quadratic triangles: corners 0-2 face 3-5, then the
+                          // mid-edge nodes 6-8 of 0-1, 1-2, 2-0 and 9-11 of 3-4, 4-5, 5-3
     KvWedge6 = 21,
     KvInterface9T = 22,   // 3-D triangle interface 0-2 / 3-5 with mid-plane nodes 6-8
     KvInterface12 = 23,   // 3-D quadrilateral interface 0-3 / 4-7 with mid-plane nodes 8-11

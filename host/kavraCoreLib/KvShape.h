@@ -35,8 +35,9 @@ public:
     // Derivatives by the cartesian coordinates for a square J: J^-1 dN, d x numFunctions().
     void cartesianDerivatives(const arma::vec& xi, const arma::mat& J, arma::mat& dNdx) const;
     // Derivatives along a line or surface embedded in more coordinates (J has more columns than
-    // rows), by arc length or by the coordinates of an orthonormal frame of the tangent plane:
-    // dimension() x numFunctions().
+    // rows; a square J is taken the same way), by arc length or by the coordinates of an
+    // orthonormal frame of the tangent plane: dimension() x numFunctions(). The frame is that of
+    // Gram-Schmidt on the rows of J: its first axis runs along d x / d xi_0.
     void tangentialDerivatives(const arma::vec& xi, const arma::mat& J, arma::mat& dNds) const;
 
 protected:

@@ -332,6 +332,10 @@ void Equilibrium::presolveMasses()
             const double step = std::log(target / sum) / (weighted / sum);
             x_[static_cast<std::size_t>(col)] += std::max(-10.0, std::min(10.0, step));
         }
+        if (!initialMode_) {
+            speciate();
+            polishElectron();
+        }
     }
 }
 
@@ -387,6 +391,16 @@ void Equilibrium::polishElectron()
     x_[static_cast<std::size_t>(eCol())] = u;
 }
 
+double Equilibrium::merit(const std::vector<double>& f, const std::vector<double>& tol)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const double r = f[i] / tol[i];
+        sum += std::isfinite(r) ? r * r : std::numeric_limits<double>::max();
+    }
+    return sum;
+}
+
 bool Equilibrium::newton(std::vector<Equation>& eqs, std::vector<int>& cols)
 {
     std::vector<double> f, tol, jac;
@@ -400,7 +414,7 @@ bool Equilibrium::newton(std::vector<Equation>& eqs, std::vector<int>& cols)
             ionic += a.m * a.species->charge * a.species->charge;
         }
         ionic *= 0.5;
-        const double awNew = 1 - 0.017 * sumM;
+        const double awNew = std::max(0.1, 1 - 0.017 * sumM); // bounded during wild iterates
         const bool gammaSettled = std::fabs(ionic - mu_) <= 1e-11 * ionic + 1e-15 && std::fabs(awNew - aw_) < 1e-14;
         mu_ = ionic;
         aw_ = awNew;
@@ -415,6 +429,11 @@ bool Equilibrium::newton(std::vector<Equation>& eqs, std::vector<int>& cols)
             speciate();
             residuals(eqs, f, tol);
         }
+        // Far from the electron balance, re-solve ln a(e-) alone after the Newton step.
+        bool electronFar = false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (eqs[i].type == Eq::Electron)
+                electronFar = std::fabs(f[i]) > 1e4 * tol[i];
         jacobian(eqs, cols, jac);
         std::vector<double> dx(f.size());
         for (std::size_t i = 0; i < n; ++i)
@@ -424,22 +443,26 @@ bool Equilibrium::newton(std::vector<Equation>& eqs, std::vector<int>& cols)
         double largest = 0;
         for (std::size_t c = 0; c < n; ++c) {
             const int col = cols[c];
-            if (col < waterCol() && col != eCol())
+            if (col < waterCol())
                 largest = std::max(largest, std::fabs(dx[c]));
             if (col == waterCol() && x_[static_cast<std::size_t>(col)] + dx[c] < 0.5 * x_[static_cast<std::size_t>(col)])
                 largest = std::max(largest, maxLogStep * 2 * std::fabs(dx[c]) / x_[static_cast<std::size_t>(col)]);
         }
-        const double factor = largest > maxLogStep ? maxLogStep / largest : 1.0;
-        for (std::size_t c = 0; c < n; ++c) {
-            double step = factor * dx[c];
-            if (cols[c] == eCol())
-                step = std::max(-30.0, std::min(30.0, dx[c]));
-            x_[static_cast<std::size_t>(cols[c])] += step;
+        double lambda = largest > maxLogStep ? maxLogStep / largest : 1.0;
+        const double merit0 = merit(f, tol);
+        const std::vector<double> x0 = x_;
+        for (int trial = 0; trial < 12; ++trial, lambda *= 0.5) {
+            for (std::size_t c = 0; c < n; ++c)
+                x_[static_cast<std::size_t>(cols[c])] = x0[static_cast<std::size_t>(cols[c])] + lambda * dx[c];
+            speciate();
+            residuals(eqs, f, tol);
+            if (merit(f, tol) < merit0)
+                break;
         }
         for (double v : x_)
             if (!std::isfinite(v))
                 return false;
-        if (!initialMode_) {
+        if (electronFar) {
             speciate();
             polishElectron();
         }
@@ -535,6 +558,8 @@ bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTar
     mu_ = guess.mu;
     aw_ = 1;
     updateActivityModel();
+    speciate();
+    polishElectron();
     presolveMasses();
     for (int pass = 0; pass < 30; ++pass) {
         std::vector<Equation> eqs;

@@ -101,6 +101,7 @@ private:
 
     void setup(const std::vector<bool>& present, double tempC);
     bool newton(std::vector<Equation>& eqs, std::vector<int>& cols);
+    static double merit(const std::vector<double>& f, const std::vector<double>& tol);
     void speciate();
     void updateActivityModel();
     void residuals(const std::vector<Equation>& eqs, std::vector<double>& f, std::vector<double>& scale) const;

@@ -1,5 +1,8 @@
 #include "PendingFiles.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -40,18 +43,38 @@ bool PendingFiles::read(const std::string& name, std::string& text) const
     return true;
 }
 
+namespace {
+
+// Writes text over the file in place and cuts it to length: truncating to zero first frees the
+// file's blocks, which costs milliseconds on some file systems.
+bool writeFile(const std::string& name, const std::string& text, bool append)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : 0), 0644);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bool ok = done == text.size();
+    if (ok && !append)
+        ok = ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+} // namespace
+
 bool PendingFiles::flush(std::string& failed)
 {
-    for (const auto& entry : files_) {
-        std::ofstream out(entry.first, entry.second.truncate ? std::ios::binary | std::ios::trunc
-                                                            : std::ios::binary | std::ios::app);
-        out << entry.second.text;
-        if (!out) {
+    for (const auto& entry : files_)
+        if (!writeFile(entry.first, entry.second.text, !entry.second.truncate)) {
             failed = entry.first;
             files_.clear();
             return false;
         }
-    }
     files_.clear();
     return true;
 }

@@ -111,14 +111,27 @@ bool Reactor::equilibrate(const Solution& solution, const std::vector<Reactant>&
     return chemistry_.solveReaction(content, targets, solution.tempC, guess);
 }
 
-bool Reactor::rates(const Solution& solution, const std::vector<Reactant>& reactants, const std::vector<double>& y,
-                    std::vector<PhaseTarget> targets, Guess& guess, double h, std::vector<double>& moles,
-                    std::string& error)
+// Whether the reacted amounts leave every element total of the solution non-negative.
+bool Reactor::feasible(const Solution& solution, const std::vector<Reactant>& reactants,
+                       const std::vector<double>& y) const
 {
-    if (!equilibrate(solution, reactants, y, targets, guess)) {
-        error = "Numerical method failed to converge during kinetic integration.";
-        return false;
-    }
+    Composition content = solution.content;
+    for (std::size_t k = 0; k < reactants.size(); ++k)
+        chemistry_.addToComposition(reactants[k].nu, y[k], content);
+    for (std::size_t e = 0; e < content.totals.size(); ++e)
+        if (content.totals[e] < 0)
+            return false;
+    return true;
+}
+
+Reactor::Stage Reactor::rates(const Solution& solution, const std::vector<Reactant>& reactants,
+                              const std::vector<double>& y, std::vector<PhaseTarget> targets, Guess& guess, double h,
+                              std::vector<double>& moles, std::string& error)
+{
+    Guess trial = guess;
+    if (!feasible(solution, reactants, y) || !equilibrate(solution, reactants, y, targets, trial))
+        return Stage::Reject;
+    guess = trial;
     ChemistryContext context(chemistry_, db_);
     context.time = h;
     moles.assign(reactants.size(), 0.0);
@@ -130,15 +143,15 @@ bool Reactor::rates(const Solution& solution, const std::vector<Reactant>& react
         std::string message;
         if (!reactants[k].program->run(context, saved, message)) {
             error = "Rate " + c.name + ": " + message;
-            return false;
+            return Stage::Fail;
         }
         if (!std::isfinite(saved)) {
             error = "Rate " + c.name + " is not a finite number.";
-            return false;
+            return Stage::Fail;
         }
         moles[k] = std::min(saved, std::max(context.moles, 0.0));
     }
-    return true;
+    return Stage::Ok;
 }
 
 bool Reactor::integrate(const Solution& solution, const std::vector<Reactant>& reactants,
@@ -151,17 +164,27 @@ bool Reactor::integrate(const Solution& solution, const std::vector<Reactant>& r
     double h = timeStep;
     int evaluations = 0;
     std::vector<std::vector<double>> k(6);
-    std::vector<double> stage(n), y5(n);
+    std::vector<double> stagePoint(n), y5(n);
     while (t < timeStep * (1 - 1e-14)) {
         h = std::min(h, timeStep - t);
-        for (int s = 0; s < 6; ++s) {
+        Stage stage = Stage::Ok;
+        for (int s = 0; s < 6 && stage == Stage::Ok; ++s) {
             for (std::size_t i = 0; i < n; ++i) {
-                stage[i] = y[i];
+                stagePoint[i] = y[i];
                 for (int j = 0; j < s; ++j)
-                    stage[i] += cA[s][j] * k[static_cast<std::size_t>(j)][i];
+                    stagePoint[i] += cA[s][j] * k[static_cast<std::size_t>(j)][i];
             }
-            if (!rates(solution, reactants, stage, targets, guess, h, k[static_cast<std::size_t>(s)], error))
+            stage = rates(solution, reactants, stagePoint, targets, guess, h, k[static_cast<std::size_t>(s)], error);
+        }
+        if (stage == Stage::Fail)
+            return false;
+        if (stage == Stage::Reject) {
+            if (h < timeStep * 1e-10) {
+                error = "Numerical method failed to converge during kinetic integration.";
                 return false;
+            }
+            h *= 0.25;
+            continue;
         }
         evaluations += 6;
         double ratio = 0;
@@ -174,12 +197,12 @@ bool Reactor::integrate(const Solution& solution, const std::vector<Reactant>& r
             y5[i] = std::min(high, reactants[i].component->m);
             ratio = std::max(ratio, std::fabs(high - low) / reactants[i].component->tol);
         }
-        if (ratio <= 1 || h <= timeStep * 1e-12) {
+        if ((ratio <= 1 || h <= timeStep * 1e-12) && feasible(solution, reactants, y5)) {
             y = y5;
             t += h;
             h *= ratio > 0 ? std::min(5.0, 0.9 * std::pow(ratio, -0.2)) : 5.0;
         } else {
-            h *= std::max(0.1, 0.9 * std::pow(ratio, -0.25));
+            h *= ratio > 1 ? std::max(0.1, 0.9 * std::pow(ratio, -0.25)) : 0.25;
         }
         if (evaluations > maxRateEvaluations) {
             error = "Kinetic integration did not finish within the step limit.";

@@ -29,7 +29,9 @@ private:
     bool prepareKinetics(KineticSet& kinetics, std::vector<Reactant>& reactants, std::string& error);
     bool equilibrate(const Solution& solution, const std::vector<Reactant>& reactants, const std::vector<double>& y,
                      std::vector<PhaseTarget>& targets, Guess& guess);
-    bool rates(const Solution& solution, const std::vector<Reactant>& reactants, const std::vector<double>& y,
+    enum class Stage { Ok, Reject, Fail };
+    bool feasible(const Solution& solution, const std::vector<Reactant>& reactants, const std::vector<double>& y) const;
+    Stage rates(const Solution& solution, const std::vector<Reactant>& reactants, const std::vector<double>& y,
                std::vector<PhaseTarget> targets, Guess& guess, double h, std::vector<double>& moles,
                std::string& error);
     bool integrate(const Solution& solution, const std::vector<Reactant>& reactants,

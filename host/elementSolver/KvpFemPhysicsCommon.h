@@ -1,11 +1,24 @@
 #pragma once
 
+#include "KvIntegrationRule.h"
 #include "KvpFemPhysics.h"
+
+#include <armadillo>
 
 #include <QMetaType>
 #include <QString>
+#include <QVector>
 
+#include <memory>
+
+class KvBoundaryConditionAccessor;
+class KvCellAccessor;
+class KvElementMesh;
+class KvGaussAccessor;
 class KvMaterialFactory;
+class KvPointLocator;
+class KvValueAccessor;
+class KvValueTable;
 
 // The common base of finite-element physics: the metadata records a physics describes itself
 // with, and the host services its element routines use.
@@ -132,6 +145,84 @@ public:
 
     KvpFemPhysicsCommon(KvSimulationData* simulationData, const QString& name, const QString& label,
                         KvMaterialFactory* materialFactory, const KvLogCategory& logger);
+    KvpFemPhysicsCommon(const KvpFemPhysicsCommon& other);
+    ~KvpFemPhysicsCommon() override;
+
+    // Loads the physics definition: attributes, properties, integration-point and node
+    // attributes, the state variable and the boundary conditions, checked against the
+    // metadata map. The mesh must be set first.
+    bool loadPrivateData(LuaTable& definition) override;
+    const KvElementDof* dofMapping(KvCellType type) const override;
+    bool supportsCellType(KvCellType type) const override;
+    bool checkAndLoadPrivateData(LuaTable& definition) override;
+    bool checkAndLoadPropertyAccessors(LuaTable& definition) override;
+    bool checkAndLoadAttributeAccessors(LuaTable& definition, LuaTable& values) override;
+    bool checkAndLoadBcAccessors(LuaTable& definition) override;
+
+    // The element mesh the physics runs on; its node coordinates give the model dimension.
+    void setMesh(KvElementMesh* mesh);
+    KvElementMesh* mesh() const { return _mesh; }
+    int dimension() const { return _dimension; }
+    bool isoParametric() const { return _isoParametric; }
+    const KvValueAccessor* coordAccessor() const { return _coordAccessor.get(); }
+    // The model's boundary conditions by type id.
+    const QMap<int, KvBoundaryCondition*>& boundaryConditions() const { return _bcMap; }
+
+    // Accessors by the ids of the metadata map; null when the model gives no such value.
+    KvCellAccessor* propertyAc(int id) const;
+    KvGaussAccessor* gaussAttrAc(int id) const;
+    KvValueAccessor* nodeAttrAc(int id) const;
+    KvValueAccessor* svAc(int id) const;
+    KvBoundaryConditionAccessor* bcAc(int id) const;
+    // The model's attribute value, else the metadata default.
+    const QVariant& attribute(int id) const;
+    // True when the value needs no point (it does not depend on position).
+    bool constantProperty(int id) const;
+    bool constantBc(int id) const;
+    // The condition of a boundary-condition type, null when the model gives none.
+    const KvBoundaryCondition* boundaryCondition(int id) const;
+    // A node's degree of freedom for component 0 of a state variable.
+    int baseDof(int stateVariable) const;
+
+    // The values of the first nodeCount nodes of an element, node by node (interleaved).
+    void fillElementNodeValues(const KvValueAccessor* accessor, const KvElement* element, arma::vec& values,
+                               int nodeCount) const;
+    // Interpolates the values of the nodes that carry no degree of freedom from the vertices.
+    bool fillMissingNodeValues(KvValueAccessor* accessor);
+    // Appends a scalar node condition's (node, degree of freedom, value) triples.
+    bool fillScalarFixedNodalBcLists(int bcId, int valueId, int stateVariable, QList<int>& nodes,
+                                     QList<int>& dofs, QList<double>& values, bool* flag) const;
+    // The property as a square tensor: of the size of D when D is square and not empty, else of
+    // the natural dimension of the element; a scalar s gives s I, a vector its diagonal, a
+    // matrix its leading block.
+    static void fillMatrixFromPropertyAc(const KvCellAccessor* accessor, const KvElement* element,
+                                         const arma::vec* xi, int point, arma::mat& D);
+    static const KvIntegrationRule& elementIntegrationRule(KvCellType type);
+    static const KvIntegrationRule& borderIntegrationRule(KvCellType type, int border);
+
+protected:
+    // The layout cache that dofMapping fills, one entry per cell type, owned by this base.
+    KvElementDof*& dofCache(KvCellType type) const { return _dofCache[type]; }
+    const KvPointLocator* locator() const { return _locator.get(); }
+    // Logs a failure of the host's loading on level 4 and returns false.
+    bool loadFailure(const QString& text) const;
+
+private:
+    struct Accessors;
+    bool loadStateVariables(LuaTable& values);
+    bool loadNodeAttributes(LuaTable& values);
+    bool loadGaussAttributes(LuaTable& values);
+    bool loadBoundaryCondition(const Bc& record, const LuaTable& entries);
+
+    KvElementMesh* _mesh = nullptr;
+    int _dimension = 0;
+    bool _isoParametric = true;
+    std::shared_ptr<KvValueAccessor> _coordAccessor;
+    std::shared_ptr<KvPointLocator> _locator;
+    mutable QVector<QVariant> _attributes;  // defaults until the model's values are loaded
+    QMap<int, KvBoundaryCondition*> _bcMap;
+    std::shared_ptr<Accessors> _accessors;
+    mutable KvElementDof* _dofCache[KvNumCellTypes] = {};
 };
 
 Q_DECLARE_METATYPE(KvpFemPhysicsCommon::Value)

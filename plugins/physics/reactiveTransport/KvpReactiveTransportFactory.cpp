@@ -1,6 +1,7 @@
 #include "KvpReactiveTransportFactory.h"
 
 #include "KvpIphreeqcProcess.h"
+#include "KvpLinearReaction.h"
 #include "KvpReactiveTransportVersion.h"
 #include "ReactiveTransportConstants.h"
 
@@ -23,6 +24,7 @@ struct FactoryRow
 
 const FactoryRow factoryTable[] = {
     {"Process", "iphreeqc", &create<KvpIphreeqcProcess>},
+    {"Physics", "linear", &create<KvpLinearReaction>},
 };
 }
 

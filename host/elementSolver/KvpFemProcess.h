@@ -1,0 +1,65 @@
+#pragma once
+
+#include <armadillo>
+
+#include <QList>
+
+class KvElement;
+class KvElementMesh;
+class KvLogCategory;
+class KvSimulationData;
+class KvValueAccessor;
+class KvpFemMatrixSet;
+class KvpFemPhysicsCommon;
+class KvpFemVectorSet;
+
+// The finite-element process of one physics on its mesh: global assembly of the element and
+// border arrays, the prescribed values, and the theta scheme for
+//
+//   M dc/dt + K c = f
+//
+// (M capacity, K stiffness, f sources): (M / dt + theta K) c1 = (M / dt - (1 - theta) K) c0 + f.
+// The unknowns are interleaved: species k of node i is unknown i n + k. Unknowns that no
+// element carries keep their values.
+class KvpFemProcess
+{
+public:
+    KvpFemProcess(KvpFemPhysicsCommon* physics, KvSimulationData* simulationData, const KvLogCategory& logger);
+
+    // 0.5 Crank-Nicolson (the default), 1 backward Euler.
+    void setTheta(double theta) { _theta = theta; }
+    double theta() const { return _theta; }
+
+    // Advances the state variable from the simulation's time by dt.
+    bool step(double dt);
+    // Solves the steady problem K c = f.
+    bool solveSteady();
+
+    // The last assembled global arrays.
+    const arma::sp_mat& stiffness() const { return _K; }
+    const arma::sp_mat& capacity() const { return _M; }
+    const arma::vec& sources() const { return _f; }
+
+private:
+    bool assemble(bool withCapacity);
+    bool assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors, bool withCapacity);
+    bool assembleBorders(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors);
+    // Global unknowns of the nodes of an element that carry degrees of freedom, in order.
+    bool elementUnknowns(const KvElement* element, QList<arma::uword>& unknowns) const;
+    void scatter(const QList<arma::uword>& unknowns, const KvpFemMatrixSet& matrices,
+                 const KvpFemVectorSet& vectors, bool withCapacity);
+    bool solve(arma::sp_mat A, arma::vec b);
+    arma::vec currentValues() const;
+
+    KvpFemPhysicsCommon* _physics;
+    KvSimulationData* _simulationData;
+    const KvLogCategory& _logger;
+    double _theta = 0.5;
+    int _numSpecies = 0;
+    arma::uword _numUnknowns = 0;
+    std::vector<arma::uword> _rows, _cols, _capacityRows, _capacityCols;
+    std::vector<double> _stiffnessValues, _capacityValues;
+    arma::sp_mat _K, _M;
+    arma::vec _f;
+    std::vector<bool> _carried;  // unknowns some element carries
+};

@@ -1,0 +1,89 @@
+#include "KvpLinearReaction.h"
+
+#include "PhysicsMetaData.h"
+#include "SpeciesLayout.h"
+
+using namespace PhysicsMetaData;
+
+namespace {
+const int ReactionMatrixAttribute = 4;
+
+// The metatype id of KvMatrix, the same as the host's.
+int matrixTypeId()
+{
+    static const int id = qRegisterMetaType<KvMatrix>("KvMatrix");
+    return id;
+}
+}
+
+KvpLinearReaction::KvpLinearReaction(KvSimulationData* simulationData, const QString& name, const QString& label,
+                                     const KvLogCategory& logger)
+    : KvpReactiveTransport(simulationData, name, label, logger)
+{
+}
+
+KvpLinearReaction::KvpLinearReaction(const KvpLinearReaction& other) : KvpReactiveTransport(other) {}
+
+KvpLinearReaction::~KvpLinearReaction() = default;
+
+const char* KvpLinearReaction::pluginType() const
+{
+    return "linear";
+}
+
+const QMap<QString, QVariant>* KvpLinearReaction::physicsMetaDataMap() const
+{
+    static const Map map = [this] {
+        Map m = *KvpReactiveTransport::physicsMetaDataMap();
+        P::Attribute matrix(ReactionMatrixAttribute, "reactionMatrix", 8, QVariant());
+        matrix.unit = "1/s";
+        matrix.condition = P::Condition(1);
+        extend(m, "attributes", P::AttributeList{matrix});
+        return m;
+    }();
+    return &map;
+}
+
+KvMatrix KvpLinearReaction::reactionMatrix() const
+{
+    QVariant value = attribute(ReactionMatrixAttribute);
+    if (value.userType() == matrixTypeId())
+        return value.value<KvMatrix>();
+    if (value.convert(matrixTypeId()))
+        return value.value<KvMatrix>();
+    return KvMatrix();
+}
+
+bool KvpLinearReaction::checkLoadedData()
+{
+    const int n = numSpecies();
+    const KvMatrix M = reactionMatrix();
+    if (int(M.n_rows) == n && int(M.n_cols) == n)
+        return KvpReactiveTransport::checkLoadedData();
+    logger().log(KvLogCategory::Failure, tr("%1: Invalid size for the reaction matrix. Expecting a %2x%3 matrix.")
+                                             .arg(pluginName())
+                                             .arg(n)
+                                             .arg(n));
+    return false;
+}
+
+bool KvpLinearReaction::reactionRate(const KvElement*, const arma::vec*, int, const arma::vec& N, const arma::vec&,
+                                     double weight, arma::vec&, arma::mat& matrix, bool, bool fillMatrix)
+{
+    if (!fillMatrix)
+        return true;
+    const int n = numSpecies();
+    const int nodes = int(N.n_elem);
+    const KvMatrix M = reactionMatrix();
+    const arma::mat P = weight * N * N.t();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = -M(arma::uword(i), arma::uword(j));
+            if (x == 0.0)
+                continue;
+            for (int k = 0; k < nodes; ++k)
+                for (int l = 0; l < nodes; ++l)
+                    matrix(SpeciesLayout::index(k, i, n), SpeciesLayout::index(l, j, n)) += x * P(arma::uword(k), arma::uword(l));
+        }
+    return true;
+}

@@ -1,0 +1,76 @@
+// The dump round trip: a run and its dump, then the dump included into a fresh engine and a
+// zero-length step there give the same table as the same step in the first engine.
+#include "EngineTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace geochem_test {
+namespace {
+
+const char* const rates = "RATES 1\nDolomite\n-start\n10 rate = 1e-9 * (1 - SR(\"Dolomite\"))\n"
+                          "20 SAVE rate * TIME\n-end\n";
+
+const char* const initial =
+    "SOLUTION 1\nunits mol/L\npH 7.2\nCa 0.001\nCl 0.003\nMg 0.0015\nC 0.002\nNa 0.0005\nFe 1e-5\n"
+    "Alkalinity 0.002 as HCO3\nEND\n"
+    "EQUILIBRIUM_PHASES 1\nCalcite 0 0.1\nKINETICS 1\nDolomite\n-m 0.05\nEND\n"
+    "RUN_CELLS\n-cells 1\n-time_step 3600\n"
+    "DUMP\n-file reaction0.dmp\n-solution 1\n-equilibrium_phases 1\n-kinetics 1\nEND\n";
+
+const char* const zeroStep =
+    "INCLUDE$ reaction0.dmp\nRUN_CELLS\n-cells 1\n-time_step 0\n"
+    "SELECTED_OUTPUT\n-reset false\n-pH\n-pe\n-water\n-totals Ca Cl Mg C Fe Na Fe(3)\n-activities H+ CO2\n"
+    "-equilibrium_phases Calcite\n-kinetic_reactants Dolomite\n-saturation_indices Calcite Dolomite\nEND\n";
+
+void expectSameTable(const Table& a, const Table& b)
+{
+    ASSERT_EQ(a.headings, b.headings);
+    ASSERT_EQ(a.rows.size(), b.rows.size());
+    for (std::size_t r = 0; r < a.rows.size(); ++r)
+        for (std::size_t c = 0; c < a.headings.size(); ++c)
+            EXPECT_NEAR(a.rows[r][c].number, b.rows[r][c].number, 1e-12 * std::fabs(b.rows[r][c].number))
+                << a.headings[c];
+}
+
+TEST(DumpRoundTrip, IncludedDumpRestoresTheState)
+{
+    ScratchDir scratch;
+    IPhreeqc first;
+    loadShippedDatabase(first);
+    ASSERT_EQ(runText(first, std::string(rates) + initial), 0) << first.GetErrorString();
+    IPhreeqc fresh;
+    loadShippedDatabase(fresh);
+    ASSERT_EQ(runText(fresh, std::string(rates) + zeroStep), 0) << fresh.GetErrorString();
+    const Table restored = selectedOutput(fresh);
+    ASSERT_EQ(runText(first, zeroStep), 0) << first.GetErrorString();
+    const Table original = selectedOutput(first);
+    ASSERT_EQ(original.rows.size(), 1u);
+    EXPECT_GT(value(original, 0, "Fe(3)(mol/kgw)"), 0.0);
+    expectSameTable(restored, original);
+}
+
+// The plug-in's order: the kinetics listed before the solution in DUMP; the file holds the blocks
+// in a fixed order and a second dump replaces the first.
+TEST(DumpRoundTrip, DumpIsRewrittenEachRun)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string(rates) + initial), 0) << engine.GetErrorString();
+    const std::string once = readFile("reaction0.dmp");
+    ASSERT_EQ(runText(engine, "INCLUDE$ reaction0.dmp\nRUN_CELLS\n-cells 1\n-time_step 3600\n"
+                              "DUMP\n-file reaction0.dmp\n-append false\n-kinetics 1\n-solution 1\n"
+                              "-equilibrium_phases 1\nEND\n"),
+              0)
+        << engine.GetErrorString();
+    const std::string twice = readFile("reaction0.dmp");
+    EXPECT_NE(once, twice);
+    EXPECT_LT(twice.find("SOLUTION_RAW"), twice.find("EQUILIBRIUM_PHASES_RAW"));
+    EXPECT_LT(twice.find("EQUILIBRIUM_PHASES_RAW"), twice.find("KINETICS_RAW"));
+    EXPECT_EQ(twice.find("SOLUTION_RAW", 1), std::string::npos);
+}
+
+} // namespace
+} // namespace geochem_test

@@ -1,0 +1,104 @@
+// Reading PHREEQC-format text: formulas, logical lines, option abbreviations, and input written
+// loosely (case, hyphens, abbreviations, ";" joins, comments, numbers after keywords).
+#include "EngineTestSupport.hpp"
+#include "Formula.hpp"
+#include "InputLines.hpp"
+#include "Text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace geochem {
+namespace {
+
+struct FormulaCase {
+    const char* text;
+    std::map<std::string, double> atoms;
+    double charge;
+};
+
+TEST(Formulas, ParseAtomsAndCharge)
+{
+    const FormulaCase cases[] = {
+        {"CaMg(CO3)2", {{"Ca", 1}, {"Mg", 1}, {"C", 2}, {"O", 6}}, 0},
+        {"Fe(OH)2+", {{"Fe", 1}, {"O", 2}, {"H", 2}}, 1},
+        {"CO3-2", {{"C", 1}, {"O", 3}}, -2},
+        {"Fe2(OH)2+4", {{"Fe", 2}, {"O", 2}, {"H", 2}}, 4},
+        {"(CO2)2", {{"C", 2}, {"O", 4}}, 0},
+        {"Ca0.5(CO3)0.5", {{"Ca", 0.5}, {"C", 0.5}, {"O", 1.5}}, 0},
+        {"e-", {}, -1},
+        {"Fe(OH)3-", {{"Fe", 1}, {"O", 3}, {"H", 3}}, -1},
+    };
+    for (const FormulaCase& c : cases) {
+        Formula f;
+        ASSERT_TRUE(parseFormula(c.text, f)) << c.text;
+        EXPECT_EQ(f.atoms, c.atoms) << c.text;
+        EXPECT_EQ(f.charge, c.charge) << c.text;
+    }
+    Formula bad;
+    EXPECT_FALSE(parseFormula("Ca(CO3", bad));
+    EXPECT_FALSE(parseFormula("cO2", bad));
+    EXPECT_EQ(canonicalSpecies("Cu+1"), "Cu+");
+    EXPECT_EQ(canonicalSpecies("Fe+3"), "Fe+3");
+}
+
+TEST(Formulas, ReactionEquations)
+{
+    ReactionEquation eq;
+    ASSERT_TRUE(parseEquation("2 H2O = O2 + 4 H+ + 4 e-", eq));
+    ASSERT_EQ(eq.lhs.size(), 1u);
+    EXPECT_EQ(eq.lhs[0].coef, 2);
+    ASSERT_EQ(eq.rhs.size(), 3u);
+    EXPECT_EQ(eq.rhs[1].species, "H+");
+    EXPECT_EQ(eq.rhs[2].coef, 4);
+    EXPECT_FALSE(parseEquation("CaCO3 Ca+2", eq));
+}
+
+TEST(Lines, CommentsAndJoins)
+{
+    const auto lines = logicalLines("  -log_k 3.2; -delta_h 1 kcal # a comment", "t");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "-log_k 3.2");
+    EXPECT_EQ(lines[1].tokens.size(), 3u);
+    EXPECT_TRUE(logicalLines("# only a comment", "t").empty());
+    EXPECT_EQ(keywordOf("solution_modify"), "SOLUTION_MODIFY");
+    EXPECT_EQ(keywordOf("INCLUDE$reaction0.dmp"), "");
+}
+
+TEST(Lines, OptionAbbreviations)
+{
+    const std::vector<const char*> options = {"m", "m0", "moles", "saturation_indices"};
+    EXPECT_EQ(matchOption("-m", options), 0);
+    EXPECT_EQ(matchOption("-m0", options), 1);
+    EXPECT_EQ(matchOption("-mol", options), 2);
+    EXPECT_EQ(matchOption("-saturation_indice", options), 3);
+    EXPECT_EQ(matchOption("saturation_indices", options), 3);
+    EXPECT_EQ(matchOption("-x", options), -1);
+}
+
+// The same calculation written canonically and loosely gives the same table.
+TEST(LooseInput, ReadsLikeTheCanonicalForm)
+{
+    const std::string canonical = "SELECTED_OUTPUT 1\n-reset false\n-pH true\n-totals Ca C\n"
+                                  "-saturation_indices Calcite\n-equilibrium_phases Calcite\n"
+                                  "SOLUTION 1\ntemp 25\npH 7\nunits mmol/kgw\nNa 1\nCl 1\n"
+                                  "EQUILIBRIUM_PHASES 1\nCalcite 0 10\nEND\n";
+    const std::string loose = "selected_output 7 # numbers after keywords are ignored\n"
+                              "reset false; ph; totals Ca C\n-saturation_indice Calcite\n-equil Calcite\n"
+                              "solution 1 first water\n-temperature 25\n-pH 7; units mmol/kgw\nNa 1; Cl 1\n"
+                              "equilibrium_phases 1\n  Calcite 0 10\nend\n";
+    geochem_test::ScratchDir scratch;
+    IPhreeqc a, b;
+    geochem_test::loadShippedDatabase(a);
+    geochem_test::loadShippedDatabase(b);
+    ASSERT_EQ(geochem_test::runText(a, canonical), 0) << a.GetErrorString();
+    ASSERT_EQ(geochem_test::runText(b, loose), 0) << b.GetErrorString();
+    const geochem_test::Table ta = geochem_test::selectedOutput(a);
+    const geochem_test::Table tb = geochem_test::selectedOutput(b);
+    ASSERT_EQ(ta.headings, tb.headings);
+    ASSERT_EQ(ta.rows.size(), 2u);
+    for (std::size_t c = 0; c < ta.headings.size(); ++c)
+        EXPECT_EQ(ta.rows[1][c].number, tb.rows[1][c].number) << ta.headings[c];
+}
+
+} // namespace
+} // namespace geochem

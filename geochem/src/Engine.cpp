@@ -269,6 +269,12 @@ bool Engine::initialSolution(int number, const SolutionInput& input, Solution& o
         alkalinity = mass ? input.alkalinity * scale / weight : input.alkalinity * scale;
         solute += alkalinity * weight / 1000.0;
         spec.phRule = InitialSpec::PhRule::Alkalinity;
+        const int carbon = db_->elementIndex("C");
+        if (carbon >= 0 && moles[static_cast<std::size_t>(carbon)] == 0) { // alkalinity defines the carbon
+            spec.phRule = InitialSpec::PhRule::Fixed;
+            spec.alkalinityElement = carbon;
+            moles[static_cast<std::size_t>(carbon)] = std::fabs(alkalinity);
+        }
     }
     const double water = perLiter ? input.density - solute : perSolution ? 1 - solute : 1.0;
     if (water <= 0) {

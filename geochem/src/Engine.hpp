@@ -10,6 +10,7 @@
 #include "SelectedOutput.hpp"
 #include "State.hpp"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ private:
     bool readDump(const std::vector<InputLine>& body, Simulation& sim);
     bool readRaw(const std::string& keyword, int n, const std::vector<InputLine>& body);
     bool unknownOption(const std::string& keyword, const InputLine& line);
+    // Reads the "-component name" selections of a _MODIFY block and hands every other option
+    // line to apply(component, option, line).
+    template <class Entity, class Apply>
+    bool modifyComponents(const std::string& keyword, const std::string& noun, std::map<int, Entity>& entities,
+                          int n, const std::vector<InputLine>& body, const std::vector<const char*>& options,
+                          Apply apply);
     int elementNamed(const std::string& name) const;
 
     std::unique_ptr<Database> db_;

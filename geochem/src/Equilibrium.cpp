@@ -497,7 +497,8 @@ bool Equilibrium::solveInitial(const InitialSpec& spec, double tempC, Guess& gue
     std::vector<Equation> eqs;
     std::vector<int> cols;
     for (int col = 0; col < nElem_; ++col) {
-        eqs.push_back({Eq::Mass, col});
+        const bool byAlkalinity = elemOfCol_[static_cast<std::size_t>(col)] == spec.alkalinityElement;
+        eqs.push_back({byAlkalinity ? Eq::Alkalinity : Eq::Mass, col});
         cols.push_back(col);
     }
     if (spec.phRule != InitialSpec::PhRule::Fixed) {
@@ -508,6 +509,9 @@ bool Equilibrium::solveInitial(const InitialSpec& spec, double tempC, Guess& gue
     presolveMasses();
     if (!newton(eqs, cols))
         return false;
+    if (spec.alkalinityElement >= 0)
+        spec_.molality[static_cast<std::size_t>(spec.alkalinityElement)] =
+            columnTotal(colOfBasis_[static_cast<std::size_t>(spec.alkalinityElement)]);
     for (int col = 0; col < nElem_; ++col)
         guess.lnMaster[db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])].name] =
             x_[static_cast<std::size_t>(col)];
@@ -643,28 +647,10 @@ bool Equilibrium::reviseActivePhases()
 
 double Equilibrium::phaseOxygen(const Phase& p) const
 {
-    double o = 0;
-    for (const auto& entry : p.nu) {
-        if (entry.first < db_.hydrogenIon())
-            o += entry.second * db_.elements()[static_cast<std::size_t>(entry.first)].masterOxygen;
-        else if (entry.first == db_.water())
-            o += entry.second;
-    }
-    return o;
-}
-
-double Equilibrium::phaseHydrogen(const Phase& p) const
-{
-    double h = 0;
-    for (const auto& entry : p.nu) {
-        if (entry.first < db_.hydrogenIon())
-            h += entry.second * db_.elements()[static_cast<std::size_t>(entry.first)].masterHydrogen;
-        else if (entry.first == db_.water())
-            h += 2 * entry.second;
-        else if (entry.first == db_.hydrogenIon())
-            h += entry.second;
-    }
-    return h;
+    Composition c;
+    c.totals.assign(db_.elements().size(), 0.0);
+    addToComposition(p.nu, 1.0, c);
+    return c.totalO;
 }
 
 void Equilibrium::addToComposition(const SparseVector& nu, double moles, Composition& c) const
@@ -775,6 +761,17 @@ double Equilibrium::logActivity(const std::string& name) const
         if (a.species->name == name)
             return a.m > 0 ? std::log10(a.m) + a.logGamma : absent;
     return absent;
+}
+
+double Equilibrium::columnTotal(int col) const
+{
+    const double atoms = db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])].masterAtoms;
+    double total = 0;
+    for (const ActiveSpecies& a : species_)
+        for (const auto& entry : a.nu)
+            if (entry.first == col)
+                total += entry.second * atoms * a.m;
+    return total;
 }
 
 double Equilibrium::logActivityOfColumn(int col) const

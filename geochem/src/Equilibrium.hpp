@@ -42,6 +42,7 @@ struct InitialSpec {
     std::vector<double> molality; // per database element
     PhRule phRule = PhRule::Fixed;
     double alkalinity = 0; // eq/kgw
+    int alkalinityElement = -1; // element whose total the alkalinity defines (pH fixed)
     double pH = 7;
     double pe = 4;
     double water = 1;
@@ -109,9 +110,9 @@ private:
     void polishElectron();
     void presolveMasses();
     double phaseOxygen(const Phase& p) const;
-    double phaseHydrogen(const Phase& p) const;
     std::vector<std::pair<int, double>> compact(const SparseVector& nu, bool& ok) const;
     double logActivityOfColumn(int col) const;
+    double columnTotal(int col) const; // molality of an element column's element
     int hCol() const { return nElem_; }
     int eCol() const { return nElem_ + 1; }
     int waterCol() const { return nElem_ + 2; }

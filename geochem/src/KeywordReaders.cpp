@@ -161,47 +161,51 @@ bool Engine::readEquilibriumPhases(int n, const std::vector<InputLine>& body, Si
     return true;
 }
 
+template <class Entity, class Apply>
+bool Engine::modifyComponents(const std::string& keyword, const std::string& noun, std::map<int, Entity>& entities,
+                              int n, const std::vector<InputLine>& body, const std::vector<const char*>& options,
+                              Apply apply)
+{
+    auto it = entities.find(n);
+    if (it == entities.end()) {
+        fail(noun + " " + std::to_string(n) + " not found for " + keyword + ".");
+        return false;
+    }
+    decltype(it->second.find("")) component = nullptr;
+    for (const InputLine& line : body) {
+        const int option = matchOption(line.tokens[0], options);
+        if (option == 0) {
+            component = line.tokens.size() > 1 ? it->second.find(line.tokens[1]) : nullptr;
+            if (!component) {
+                fail("Component not found in " + keyword + " " + std::to_string(n) + ": " + line.text);
+                return false;
+            }
+        } else if (option < 0 || !component || !apply(*component, option, line)) {
+            return unknownOption(keyword, line);
+        }
+    }
+    return true;
+}
+
 bool Engine::readEquilibriumPhasesModify(int n, const std::vector<InputLine>& body)
 {
     static const std::vector<const char*> options = {"component", "si", "moles", "dissolve_only",
                                                      "precipitate_only", "force_equality"};
-    auto it = state_.assemblages.find(n);
-    if (it == state_.assemblages.end()) {
-        fail("Equilibrium phases " + std::to_string(n) + " not found for EQUILIBRIUM_PHASES_MODIFY.");
-        return false;
-    }
-    PhaseComponent* c = nullptr;
-    for (const InputLine& line : body) {
-        const int option = matchOption(line.tokens[0], options);
-        if (option == 0) {
-            c = line.tokens.size() > 1 ? it->second.find(line.tokens[1]) : nullptr;
-            if (!c) {
-                fail("Component not found in equilibrium phases " + std::to_string(n) + ": " + line.text);
-                return false;
-            }
-            continue;
-        }
-        double value = 0;
-        bool flag = false;
-        bool ok = c != nullptr;
-        if (ok && (option == 1 || option == 2))
-            ok = numberAt(line, 1, value) && std::isfinite(value);
-        else if (ok && option >= 3)
-            ok = toSwitch(line.tokens, 1, flag);
-        else
-            ok = false;
-        if (!ok)
-            return unknownOption("EQUILIBRIUM_PHASES_MODIFY", line);
-        if (option == 1)
-            c->si = value;
-        if (option == 2)
-            c->moles = value;
-        if (option == 3)
-            c->dissolveOnly = flag;
-        if (option == 4)
-            c->precipitateOnly = flag;
-    }
-    return true;
+    return modifyComponents("EQUILIBRIUM_PHASES_MODIFY", "Equilibrium phases", state_.assemblages, n, body, options,
+                            [](PhaseComponent& c, int option, const InputLine& line) {
+                                double value = 0;
+                                switch (option) {
+                                case 1: return numberAt(line, 1, c.si) && std::isfinite(c.si);
+                                case 2:
+                                    if (!numberAt(line, 1, value) || !std::isfinite(value) || value < 0)
+                                        return false;
+                                    c.moles = value;
+                                    return true;
+                                case 3: return toSwitch(line.tokens, 1, c.dissolveOnly);
+                                case 4: return toSwitch(line.tokens, 1, c.precipitateOnly);
+                                default: return true;
+                                }
+                            });
 }
 
 bool Engine::readKinetics(int n, const std::vector<InputLine>& body, Simulation& sim)
@@ -261,34 +265,16 @@ bool Engine::readKinetics(int n, const std::vector<InputLine>& body, Simulation&
 bool Engine::readKineticsModify(int n, const std::vector<InputLine>& body)
 {
     static const std::vector<const char*> options = {"component", "m", "m0", "tol"};
-    auto it = state_.kinetics.find(n);
-    if (it == state_.kinetics.end()) {
-        fail("Kinetics " + std::to_string(n) + " not found for KINETICS_MODIFY.");
-        return false;
-    }
-    KineticComponent* c = nullptr;
-    for (const InputLine& line : body) {
-        const int option = matchOption(line.tokens[0], options);
-        if (option == 0) {
-            c = line.tokens.size() > 1 ? it->second.find(line.tokens[1]) : nullptr;
-            if (!c) {
-                fail("Component not found in kinetics " + std::to_string(n) + ": " + line.text);
-                return false;
-            }
-            continue;
-        }
-        double value = 0;
-        if (option < 0 || !c || !numberAt(line, 1, value) || !std::isfinite(value) || value < 0 ||
-            (option == 3 && value == 0))
-            return unknownOption("KINETICS_MODIFY", line);
-        if (option == 1)
-            c->m = value;
-        if (option == 2)
-            c->m0 = value;
-        if (option == 3)
-            c->tol = value;
-    }
-    return true;
+    return modifyComponents("KINETICS_MODIFY", "Kinetics", state_.kinetics, n, body, options,
+                            [](KineticComponent& c, int option, const InputLine& line) {
+                                double value = 0;
+                                if (!numberAt(line, 1, value) || !std::isfinite(value) || value < 0 ||
+                                    (option == 3 && value == 0))
+                                    return false;
+                                double* fields[] = {nullptr, &c.m, &c.m0, &c.tol};
+                                *fields[option] = value;
+                                return true;
+                            });
 }
 
 bool Engine::readRates(const std::vector<InputLine>& body)

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 
 namespace geochem {
@@ -247,33 +248,28 @@ private:
 
     bool expression(Expr& out) { return orExpr(out); }
 
-    bool orExpr(Expr& out)
+    // A left-associative chain of one precedence level: next (op next)*.
+    bool chain(Expr& out, bool (Parser::*next)(Expr&), std::initializer_list<std::pair<const char*, Node>> ops)
     {
-        if (!andExpr(out))
+        if (!(this->*next)(out))
             return false;
-        while (peekName("or")) {
+        while (true) {
+            const std::pair<const char*, Node>* found = nullptr;
+            for (const auto& op : ops)
+                if (peekOp(op.first) || peekName(op.first))
+                    found = &op;
+            if (!found)
+                return true;
             ++p_;
             Expr right;
-            if (!andExpr(right))
+            if (!(this->*next)(right))
                 return false;
-            out = binary(Node::Or, std::move(out), std::move(right));
+            out = binary(found->second, std::move(out), std::move(right));
         }
-        return true;
     }
 
-    bool andExpr(Expr& out)
-    {
-        if (!notExpr(out))
-            return false;
-        while (peekName("and")) {
-            ++p_;
-            Expr right;
-            if (!notExpr(right))
-                return false;
-            out = binary(Node::And, std::move(out), std::move(right));
-        }
-        return true;
-    }
+    bool orExpr(Expr& out) { return chain(out, &Parser::andExpr, {{"or", Node::Or}}); }
+    bool andExpr(Expr& out) { return chain(out, &Parser::notExpr, {{"and", Node::And}}); }
 
     bool notExpr(Expr& out)
     {
@@ -308,35 +304,8 @@ private:
         return true;
     }
 
-    bool sum(Expr& out)
-    {
-        if (!product(out))
-            return false;
-        while (peekOp("+") || peekOp("-")) {
-            const Node kind = peekOp("+") ? Node::Add : Node::Sub;
-            ++p_;
-            Expr right;
-            if (!product(right))
-                return false;
-            out = binary(kind, std::move(out), std::move(right));
-        }
-        return true;
-    }
-
-    bool product(Expr& out)
-    {
-        if (!unary(out))
-            return false;
-        while (peekOp("*") || peekOp("/")) {
-            const Node kind = peekOp("*") ? Node::Mul : Node::Div;
-            ++p_;
-            Expr right;
-            if (!unary(right))
-                return false;
-            out = binary(kind, std::move(out), std::move(right));
-        }
-        return true;
-    }
+    bool sum(Expr& out) { return chain(out, &Parser::product, {{"+", Node::Add}, {"-", Node::Sub}}); }
+    bool product(Expr& out) { return chain(out, &Parser::unary, {{"*", Node::Mul}, {"/", Node::Div}}); }
 
     bool unary(Expr& out)
     {

@@ -134,65 +134,67 @@ bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Sol
     return true;
 }
 
+namespace {
+
+// Reads "-component name" lines of a raw block and hands each other line to
+// apply(component, option, line).
+template <class Set, class Apply>
+bool readComponents(const std::vector<InputLine>& body, const std::vector<const char*>& options,
+                    const std::string& keyword, Set& set, std::string& error, Apply apply)
+{
+    for (const InputLine& line : body) {
+        const int option = matchOption(line.tokens[0], options);
+        if (option == 0 && line.tokens.size() > 1) {
+            set.components.emplace_back();
+            set.components.back().name = line.tokens[1];
+            continue;
+        }
+        if (option < 1 || set.components.empty() || !apply(set.components.back(), option, line)) {
+            if (error.empty())
+                error = "Unknown input in " + keyword + " keyword: " + line.text;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool readAssemblageRaw(const std::vector<InputLine>& body, Assemblage& a, std::string& error)
 {
     static const std::vector<const char*> options = {"component", "si", "moles", "dissolve_only",
                                                      "precipitate_only"};
     a = Assemblage();
-    for (const InputLine& line : body) {
-        const int option = matchOption(line.tokens[0], options);
-        if (option == 0 && line.tokens.size() > 1) {
-            a.components.push_back(PhaseComponent());
-            a.components.back().name = line.tokens[1];
-            continue;
-        }
-        if (option < 1 || a.components.empty()) {
-            error = "Unknown input in EQUILIBRIUM_PHASES_RAW keyword: " + line.text;
-            return false;
-        }
-        PhaseComponent& c = a.components.back();
-        const bool ok = option == 1   ? number(line, 1, c.si, error)
-                        : option == 2 ? number(line, 1, c.moles, error)
-                        : option == 3 ? flag(line, c.dissolveOnly, error)
-                                      : flag(line, c.precipitateOnly, error);
-        if (!ok)
-            return false;
-    }
-    return true;
+    return readComponents(body, options, "EQUILIBRIUM_PHASES_RAW", a, error,
+                          [&](PhaseComponent& c, int option, const InputLine& line) {
+                              switch (option) {
+                              case 1: return number(line, 1, c.si, error);
+                              case 2: return number(line, 1, c.moles, error);
+                              case 3: return flag(line, c.dissolveOnly, error);
+                              default: return flag(line, c.precipitateOnly, error);
+                              }
+                          });
 }
 
 bool readKineticsRaw(const std::vector<InputLine>& body, KineticSet& k, std::string& error)
 {
     static const std::vector<const char*> options = {"component", "tol", "m", "m0", "moles", "formula"};
     k = KineticSet();
-    for (const InputLine& line : body) {
-        const int option = matchOption(line.tokens[0], options);
-        if (option == 0 && line.tokens.size() > 1) {
-            k.components.push_back(KineticComponent());
-            k.components.back().name = line.tokens[1];
-            k.components.back().m0Set = true;
-            continue;
-        }
-        if (option < 1 || k.components.empty()) {
-            error = "Unknown input in KINETICS_RAW keyword: " + line.text;
-            return false;
-        }
-        KineticComponent& c = k.components.back();
-        bool ok = true;
-        if (option == 5) {
-            for (std::size_t i = 1; i + 1 < line.tokens.size() && ok; i += 2) {
-                double coef = 0;
-                ok = number(line, i + 1, coef, error);
-                c.formula.emplace_back(line.tokens[i], coef);
-            }
-        } else {
-            double* fields[] = {nullptr, &c.tol, &c.m, &c.m0, &c.reacted};
-            ok = number(line, 1, *fields[option], error);
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
+    return readComponents(body, options, "KINETICS_RAW", k, error,
+                          [&](KineticComponent& c, int option, const InputLine& line) {
+                              c.m0Set = true;
+                              if (option == 5) {
+                                  for (std::size_t i = 1; i + 1 < line.tokens.size(); i += 2) {
+                                      double coef = 0;
+                                      if (!number(line, i + 1, coef, error))
+                                          return false;
+                                      c.formula.emplace_back(line.tokens[i], coef);
+                                  }
+                                  return true;
+                              }
+                              double* fields[] = {nullptr, &c.tol, &c.m, &c.m0, &c.reacted};
+                              return number(line, 1, *fields[option], error);
+                          });
 }
 
 } // namespace geochem

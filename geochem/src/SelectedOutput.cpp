@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace geochem {
 
@@ -29,6 +30,17 @@ Cell text(const std::string& value)
     c.kind = Cell::Kind::Text;
     c.text = value;
     return c;
+}
+
+// Moles of the named component of a set and their change in the last reaction; 0 and 0 when absent.
+template <class Set, class Amounts>
+std::pair<double, double> amountOf(const Set* set, const std::string& name, Amounts amounts)
+{
+    if (set)
+        for (const auto& c : set->components)
+            if (equalsNoCase(c.name, name))
+                return amounts(c);
+    return {0.0, 0.0};
 }
 
 } // namespace
@@ -88,30 +100,22 @@ std::vector<SelectedOutput::Column> SelectedOutput::columns(const SelectedOutput
     for (const std::string& s : def.activities)
         add("la_" + s, number(chem.logActivity(s)), scientificFormat);
     for (const std::string& p : def.phases) {
-        double moles = 0, change = 0;
-        if (src.assemblage)
-            for (const PhaseComponent& c : src.assemblage->components)
-                if (equalsNoCase(c.name, p)) {
-                    moles = c.moles;
-                    change = c.change;
-                }
-        add(p, number(moles), scientificFormat);
-        add("d_" + p, number(change), scientificFormat);
+        const auto amounts = amountOf(src.assemblage, p, [](const PhaseComponent& c) {
+            return std::make_pair(c.moles, c.change);
+        });
+        add(p, number(amounts.first), scientificFormat);
+        add("d_" + p, number(amounts.second), scientificFormat);
     }
     for (const std::string& p : def.saturationIndices) {
         const Phase* phase = src.db->phase(p);
         add("si_" + p, number(phase ? chem.saturationIndex(*phase) : absent), fixedFormat);
     }
     for (const std::string& k : def.kinetics) {
-        double moles = 0, change = 0;
-        if (src.kinetics)
-            for (const KineticComponent& c : src.kinetics->components)
-                if (equalsNoCase(c.name, k)) {
-                    moles = c.m;
-                    change = -c.reacted;
-                }
-        add("k_" + k, number(moles), scientificFormat);
-        add("dk_" + k, number(change), scientificFormat);
+        const auto amounts = amountOf(src.kinetics, k, [](const KineticComponent& c) {
+            return std::make_pair(c.m, -c.reacted);
+        });
+        add("k_" + k, number(amounts.first), scientificFormat);
+        add("dk_" + k, number(amounts.second), scientificFormat);
     }
     return cols;
 }

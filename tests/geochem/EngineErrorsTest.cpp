@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 
 namespace geochem_test {
@@ -28,6 +30,11 @@ const BadInput badInputs[] = {
     {"ModifyOfMissingSolution", "SOLUTION_MODIFY 7\n-totals\nCa 1\nEND\n", "ERROR: Solution 7 not found for SOLUTION_MODIFY."},
     {"NoConvergence", "SOLUTION 1\nunits mol/kgw\nNa 1e30\nCl 1e30\nEND\n", "ERROR: Model failed to converge"},
 };
+
+void PrintTo(const BadInput& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadInputs : public ::testing::TestWithParam<BadInput> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -53,6 +55,11 @@ const Program programs[] = {
      1e-5 * (1 - std::pow(10.0, -0.5))},
 };
 
+void PrintTo(const Program& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RatePrograms : public ::testing::TestWithParam<Program> {};
 
 TEST_P(RatePrograms, SaveTheExpectedValue)
@@ -83,6 +90,11 @@ const Failure failures[] = {
     {"EndlessLoop", {"10 GOTO 10"}, false, "Rate program does not end"},
     {"Parameters", {"10 SAVE PARM(1)"}, false, "Parameter subscript out of range"},
 };
+
+void PrintTo(const Failure& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RateProgramFailures : public ::testing::TestWithParam<Failure> {};
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -128,6 +130,11 @@ void runCase(const ReferenceCase& c, const std::string& database, bool shipped)
     }
 }
 
+void PrintTo(const ReferenceCase& c, std::ostream* os)
+{
+    *os << c.dir;
+}
+
 class ReferenceCases : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(ReferenceCases, ShippedDatabaseAgrees)
@@ -150,34 +157,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReferenceCases, ::testing::ValuesIn(referenceCas
                              return "Case" + name;
                          });
 
-// The files a run leaves: a carried-over definition writes its first row into the file it names
-// (the previous node's), and each file starts anew in each run.
-TEST(SelectedOutputFiles, FollowTheActiveDefinition)
-{
-    const std::string dir = std::string(GEOCHEM_CASES_DIR) + "/13-two-nodes-one-engine/";
+class SelectedOutputFiles : public ::testing::Test {
+protected:
+    void SetUp() override { loadShippedDatabase(engine); }
+
+    void runInputs(const std::string& dir, const std::vector<std::string>& stems)
+    {
+        for (const std::string& stem : stems)
+            ASSERT_EQ(runFile(engine, caseDir(dir) + stem + ".pqi"), 0) << stem << ": " << engine.GetErrorString();
+    }
+
+    static std::string caseDir(const std::string& dir) { return std::string(GEOCHEM_CASES_DIR) + "/" + dir + "/"; }
+
     ScratchDir scratch;
     IPhreeqc engine;
-    loadShippedDatabase(engine);
-    ASSERT_EQ(runFile(engine, dir + "1-ic-node0.pqi"), 0) << engine.GetErrorString();
-    ASSERT_EQ(runFile(engine, dir + "2-ic-node1.pqi"), 0) << engine.GetErrorString();
-    auto lineCount = [](const std::string& text) {
-        return std::count(text.begin(), text.end(), '\n');
-    };
+};
+
+// The files a run leaves: a carried-over definition writes its first row into the file it names
+// (the previous node's), and each file starts anew in each run.
+TEST_F(SelectedOutputFiles, FollowTheActiveDefinition)
+{
+    runInputs("13-two-nodes-one-engine", {"1-ic-node0", "2-ic-node1"});
+    auto lineCount = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
     EXPECT_EQ(lineCount(readFile("calcite0.sel")), 2); // headings and the initial solution of node 1
     EXPECT_EQ(lineCount(readFile("calcite1.sel")), 2);
 }
 
 // The file form of the selected output: headings and numbers right-aligned in 12 characters,
 // each followed by a tab; compared with the reference engine's file.
-TEST(SelectedOutputFiles, MatchTheReferenceLayout)
+TEST_F(SelectedOutputFiles, MatchTheReferenceLayout)
 {
-    const std::string dir = std::string(GEOCHEM_CASES_DIR) + "/06-node-equilibrium/";
-    ScratchDir scratch;
-    IPhreeqc engine;
-    loadShippedDatabase(engine);
-    ASSERT_EQ(runFile(engine, dir + "1-ic.pqi"), 0) << engine.GetErrorString();
+    runInputs("06-node-equilibrium", {"1-ic"});
     const std::string ours = readFile("calcite0.sel");
-    const std::string reference = readFile(dir + "1-ic.calcite0.sel");
+    const std::string reference = readFile(caseDir("06-node-equilibrium") + "1-ic.calcite0.sel");
     const auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n') + 1); };
     EXPECT_EQ(firstLine(ours), firstLine(reference));
     ASSERT_EQ(ours.size(), reference.size());

@@ -60,6 +60,15 @@ TEST_F(Textbook, CalciteWithDolomiteFixesTheMagnesiumCalciumRatio)
     EXPECT_NEAR(value(t, 1, "la_Mg+2") - value(t, 1, "la_Ca+2"), dolomite - 2 * calcite, 1e-8);
 }
 
+TEST_F(Textbook, AlkalinityWithoutCarbonDefinesTheCarbon)
+{
+    const Table t = run("SELECTED_OUTPUT\n-reset false\n-pH\n-alkalinity\n-totals C\n"
+                        "SOLUTION 1\npH 8.3\nunits mmol/kgw\nNa 2\nAlkalinity 2\nEND\n");
+    EXPECT_DOUBLE_EQ(value(t, 0, "pH"), 8.3);
+    EXPECT_NEAR(value(t, 0, "Alk(eq/kgw)"), 2e-3, 1e-12);
+    EXPECT_NEAR(value(t, 0, "C(mol/kgw)"), 2e-3, 0.02e-3); // bicarbonate water
+}
+
 // Element moles of a solution (from its dump) plus the phases and kinetic reactants holding it.
 struct Inventory {
     double ca, mg, c, h, o, na, cl, fe;

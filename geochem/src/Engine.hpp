@@ -20,8 +20,8 @@ namespace geochem {
 // What one simulation asks for beyond the entities it defines.
 struct Simulation {
     std::vector<std::pair<int, SolutionInput>> solutions;
-    int assemblage = -1; // EQUILIBRIUM_PHASES defined in this simulation
-    int kinetics = -1;   // KINETICS defined in this simulation
+    int assemblage = -1; // first EQUILIBRIUM_PHASES defined in this simulation
+    int kinetics = -1;   // first KINETICS defined in this simulation
     bool runCells = false;
     std::vector<int> cells;
     double timeStep = 0;

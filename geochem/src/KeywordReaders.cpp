@@ -157,7 +157,8 @@ bool Engine::readEquilibriumPhases(int n, const std::vector<InputLine>& body, Si
             a.components.back().precipitateOnly = value;
     }
     state_.assemblages[n] = a;
-    sim.assemblage = n;
+    if (sim.assemblage < 0)
+        sim.assemblage = n;
     return true;
 }
 
@@ -258,7 +259,8 @@ bool Engine::readKinetics(int n, const std::vector<InputLine>& body, Simulation&
         if (!c.m0Set)
             c.m0 = c.m;
     state_.kinetics[n] = k;
-    sim.kinetics = n;
+    if (sim.kinetics < 0)
+        sim.kinetics = n;
     return true;
 }
 

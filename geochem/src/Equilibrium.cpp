@@ -151,9 +151,55 @@ double Equilibrium::phaseDelta(std::size_t p) const
     return x_[static_cast<std::size_t>(phaseCol(static_cast<int>(p)))];
 }
 
-bool Equilibrium::phaseActive(int p) const
+double Equilibrium::speciesWeight(const Equation& eq, const ActiveSpecies& a) const
 {
-    return phaseState_[static_cast<std::size_t>(p)] == 0;
+    switch (eq.type) {
+    case Eq::Mass:
+        for (const auto& entry : a.nu)
+            if (entry.first == eq.index)
+                return entry.second * columnElement(eq.index).masterAtoms;
+        return 0;
+    case Eq::Alkalinity: return a.species->alkalinity;
+    case Eq::Charge: return a.species->charge;
+    case Eq::Electron: return a.nuE;
+    case Eq::Water: return a.species->oxygen;
+    case Eq::Phase: return 0;
+    }
+    return 0;
+}
+
+double Equilibrium::phaseWeight(const Equation& eq, std::size_t p) const
+{
+    if (eq.type == Eq::Water)
+        return phaseOxygen(*(*phases_)[p].phase);
+    const int col = eq.type == Eq::Mass ? eq.index : eq.type == Eq::Electron ? eCol() : -1;
+    for (const auto& entry : phaseNu_[p])
+        if (entry.first == col)
+            return entry.second * (eq.type == Eq::Mass ? columnElement(col).masterAtoms : 1.0);
+    return 0;
+}
+
+double Equilibrium::target(const Equation& eq) const
+{
+    double value = 0;
+    const std::size_t element = eq.type == Eq::Mass ? static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)]) : 0;
+    switch (eq.type) {
+    case Eq::Mass: value = initialMode_ ? spec_.molality[element] : content_.totals[element]; break;
+    case Eq::Alkalinity: value = spec_.alkalinity; break;
+    case Eq::Charge: value = initialMode_ ? 0.0 : content_.cb; break;
+    case Eq::Electron: value = electronTotal_; break;
+    case Eq::Water: value = content_.totalO; break;
+    case Eq::Phase: break;
+    }
+    if (!initialMode_)
+        for (std::size_t p = 0; p < phaseNu_.size(); ++p)
+            value += phaseWeight(eq, p) * phaseDelta(p);
+    return value;
+}
+
+const Element& Equilibrium::columnElement(int col) const
+{
+    return db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])];
 }
 
 void Equilibrium::residuals(const std::vector<Equation>& eqs, std::vector<double>& f,
@@ -164,77 +210,29 @@ void Equilibrium::residuals(const std::vector<Equation>& eqs, std::vector<double
     tol.assign(eqs.size(), 0.0);
     for (std::size_t i = 0; i < eqs.size(); ++i) {
         const Equation& eq = eqs[i];
-        double sum = 0, size = 0;
-        auto accumulate = [&](auto weight) {
-            for (const ActiveSpecies& a : species_) {
-                const double g = weight(a);
-                if (g != 0) {
-                    sum += g * a.m;
-                    size += std::fabs(g) * a.m;
-                }
-            }
-            sum *= W;
-            size *= W;
-        };
-        switch (eq.type) {
-        case Eq::Mass: {
-            const Element& el = db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)])];
-            accumulate([&](const ActiveSpecies& a) {
-                for (const auto& entry : a.nu)
-                    if (entry.first == eq.index)
-                        return entry.second * el.masterAtoms;
-                return 0.0;
-            });
-            double target = 0;
-            if (initialMode_) {
-                target = spec_.molality[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)])];
-            } else {
-                target = content_.totals[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)])];
-                for (std::size_t p = 0; p < phaseNu_.size(); ++p)
-                    for (const auto& entry : phaseNu_[p])
-                        if (entry.first == eq.index)
-                            target += entry.second * el.masterAtoms * phaseDelta(p);
-            }
-            f[i] = sum - target;
-            tol[i] = 1e-12 * std::max(size, std::fabs(target)) + 1e-30;
-            break;
-        }
-        case Eq::Alkalinity:
-            accumulate([](const ActiveSpecies& a) { return a.species->alkalinity; });
-            f[i] = sum - spec_.alkalinity;
-            tol[i] = 1e-12 * size + 1e-20;
-            break;
-        case Eq::Charge:
-            accumulate([](const ActiveSpecies& a) { return a.species->charge; });
-            f[i] = sum - (initialMode_ ? 0.0 : content_.cb);
-            tol[i] = 1e-12 * size + 1e-20;
-            break;
-        case Eq::Electron: {
-            accumulate([](const ActiveSpecies& a) { return a.nuE; });
-            double target = electronTotal_;
-            for (std::size_t p = 0; p < phaseNu_.size(); ++p)
-                for (const auto& entry : phaseNu_[p])
-                    if (entry.first == eCol())
-                        target += entry.second * phaseDelta(p);
-            f[i] = sum - target;
-            tol[i] = 1e-9 * (size + std::fabs(target)) + 1e-22;
-            break;
-        }
-        case Eq::Water: {
-            accumulate([](const ActiveSpecies& a) { return a.species->oxygen; });
-            double target = content_.totalO;
-            for (std::size_t p = 0; p < phaseNu_.size(); ++p)
-                target += phaseOxygen(*(*phases_)[p].phase) * phaseDelta(p);
-            f[i] = W / waterMolarMass_ + sum - target;
-            tol[i] = 1e-14 * target;
-            break;
-        }
-        case Eq::Phase: {
+        if (eq.type == Eq::Phase) {
             const PhaseTarget& t = (*phases_)[static_cast<std::size_t>(eq.index)];
             f[i] = saturationIndex(*t.phase) - t.si;
             tol[i] = 1e-10;
-            break;
+            continue;
         }
+        double sum = 0, size = 0;
+        const double* g = &weights_[i * species_.size()];
+        for (std::size_t s = 0; s < species_.size(); ++s) {
+            sum += g[s] * species_[s].m;
+            size += std::fabs(g[s]) * species_[s].m;
+        }
+        const double wanted = target(eq);
+        f[i] = W * sum - wanted;
+        size = std::max(W * size, std::fabs(wanted));
+        switch (eq.type) {
+        case Eq::Water:
+            f[i] += W / waterMolarMass_;
+            tol[i] = 1e-14 * wanted;
+            break;
+        case Eq::Electron: tol[i] = 1e-9 * size + 1e-22; break;
+        case Eq::Mass: tol[i] = 1e-12 * size + 1e-30; break;
+        default: tol[i] = 1e-12 * size + 1e-20; break;
         }
     }
 }
@@ -258,30 +256,16 @@ void Equilibrium::jacobian(const std::vector<Equation>& eqs, const std::vector<i
                     row[pos[static_cast<std::size_t>(entry.first)]] += entry.second / ln10;
             continue;
         }
-        const Element* el = eq.type == Eq::Mass
-                                ? &db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(eq.index)])]
-                                : nullptr;
-        for (const ActiveSpecies& a : species_) {
-            double g = 0;
-            switch (eq.type) {
-            case Eq::Mass:
-                for (const auto& entry : a.nu)
-                    if (entry.first == eq.index)
-                        g = entry.second * el->masterAtoms;
-                break;
-            case Eq::Alkalinity: g = a.species->alkalinity; break;
-            case Eq::Charge: g = a.species->charge; break;
-            case Eq::Electron: g = a.nuE; break;
-            case Eq::Water: g = a.species->oxygen; break;
-            case Eq::Phase: break;
-            }
+        const double* weight = &weights_[i * species_.size()];
+        for (std::size_t s = 0; s < species_.size(); ++s) {
+            const ActiveSpecies& a = species_[s];
+            const double g = weight[s];
             if (g == 0)
                 continue;
-            const double w = W * g * a.m;
             for (const auto& entry : a.nu) {
                 const int p = entry.first == waterCol() ? -1 : pos[static_cast<std::size_t>(entry.first)];
                 if (p >= 0)
-                    row[p] += w * entry.second;
+                    row[p] += W * g * a.m * entry.second;
             }
             if (wPos >= 0)
                 row[wPos] += g * a.m;
@@ -292,16 +276,8 @@ void Equilibrium::jacobian(const std::vector<Equation>& eqs, const std::vector<i
             continue;
         for (std::size_t p = 0; p < phaseNu_.size(); ++p) {
             const int c = pos[static_cast<std::size_t>(phaseCol(static_cast<int>(p)))];
-            if (c < 0)
-                continue;
-            if (eq.type == Eq::Water)
-                row[c] -= phaseOxygen(*(*phases_)[p].phase);
-            for (const auto& entry : phaseNu_[p]) {
-                if (eq.type == Eq::Mass && entry.first == eq.index)
-                    row[c] -= entry.second * el->masterAtoms;
-                if (eq.type == Eq::Electron && entry.first == eCol())
-                    row[c] -= entry.second;
-            }
+            if (c >= 0)
+                row[c] -= phaseWeight(eq, p);
         }
     }
 }
@@ -311,13 +287,7 @@ void Equilibrium::presolveMasses()
     for (int sweep = 0; sweep < 12; ++sweep) {
         speciate();
         for (int col = 0; col < nElem_; ++col) {
-            const std::size_t e = static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)]);
-            double target = initialMode_ ? spec_.molality[e] : content_.totals[e] / waterMass();
-            if (!initialMode_)
-                for (std::size_t p = 0; p < phaseNu_.size(); ++p)
-                    for (const auto& entry : phaseNu_[p])
-                        if (entry.first == col)
-                            target += entry.second * phaseDelta(p) / waterMass();
+            const double target = this->target({Eq::Mass, col}) / (initialMode_ ? 1.0 : waterMass());
             if (target <= 0)
                 continue;
             double sum = 0, weighted = 0;
@@ -341,11 +311,7 @@ void Equilibrium::presolveMasses()
 
 void Equilibrium::polishElectron()
 {
-    double target = electronTotal_;
-    for (std::size_t p = 0; p < phaseNu_.size(); ++p)
-        for (const auto& entry : phaseNu_[p])
-            if (entry.first == eCol())
-                target += entry.second * phaseDelta(p);
+    const double target = this->target({Eq::Electron, 0});
     const double W = waterMass();
     const double u0 = x_[static_cast<std::size_t>(eCol())];
     std::vector<std::pair<double, double>> terms; // (nu_e, ln n at u0)
@@ -401,10 +367,19 @@ double Equilibrium::merit(const std::vector<double>& f, const std::vector<double
     return sum;
 }
 
+void Equilibrium::cacheWeights(const std::vector<Equation>& eqs)
+{
+    weights_.assign(eqs.size() * species_.size(), 0.0);
+    for (std::size_t i = 0; i < eqs.size(); ++i)
+        for (std::size_t s = 0; s < species_.size(); ++s)
+            weights_[i * species_.size() + s] = speciesWeight(eqs[i], species_[s]);
+}
+
 bool Equilibrium::newton(std::vector<Equation>& eqs, std::vector<int>& cols)
 {
     std::vector<double> f, tol, jac;
     const std::size_t n = eqs.size();
+    cacheWeights(eqs);
     for (int iter = 0; iter < maxIterations; ++iter) {
         updateActivityModel();
         speciate();

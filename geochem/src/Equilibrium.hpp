@@ -105,6 +105,11 @@ private:
     static double merit(const std::vector<double>& f, const std::vector<double>& tol);
     void speciate();
     void updateActivityModel();
+    double speciesWeight(const Equation& eq, const ActiveSpecies& a) const; // coefficient in the equation's sum
+    double phaseWeight(const Equation& eq, std::size_t p) const;            // per mole of phase p dissolved
+    double target(const Equation& eq) const;                                 // what the sum must reach
+    const Element& columnElement(int col) const;
+    void cacheWeights(const std::vector<Equation>& eqs);
     void residuals(const std::vector<Equation>& eqs, std::vector<double>& f, std::vector<double>& scale) const;
     void jacobian(const std::vector<Equation>& eqs, const std::vector<int>& cols, std::vector<double>& jac) const;
     void polishElectron();
@@ -117,7 +122,6 @@ private:
     int eCol() const { return nElem_ + 1; }
     int waterCol() const { return nElem_ + 2; }
     int phaseCol(int p) const { return nElem_ + 3 + p; }
-    bool phaseActive(int p) const;
     double phaseDelta(std::size_t p) const;
     Composition computeComposition() const;
     bool reviseActivePhases();
@@ -130,6 +134,7 @@ private:
     std::vector<int> colOfBasis_;
     int nElem_ = 0;
     std::vector<ActiveSpecies> species_;
+    std::vector<double> weights_; // speciesWeight of each equation (row) and species (column)
     std::vector<double> x_; // unknowns, ln activities, W and phase deltas
     double mu_ = 0;
     double aw_ = 1;

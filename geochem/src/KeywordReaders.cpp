@@ -36,7 +36,6 @@ bool Engine::readSolution(int n, const std::vector<InputLine>& body, Simulation&
     SolutionInput in;
     for (const InputLine& line : body) {
         const std::string& first = line.tokens[0];
-        double value = 0;
         if (!isOptionToken(first) && (equalsNoCase(first, "Alkalinity") || equalsNoCase(first, "Alk"))) {
             if (!numberAt(line, 1, in.alkalinity))
                 return unknownOption("SOLUTION", line);
@@ -78,7 +77,6 @@ bool Engine::readSolution(int n, const std::vector<InputLine>& body, Simulation&
             fail("Could not find element in database, " + first + ".");
             return false;
         }
-        (void)value;
         if (!ok)
             return unknownOption("SOLUTION", line);
     }

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 namespace geochem {
 
@@ -26,10 +25,13 @@ std::string trim(const std::string& text)
 std::vector<std::string> words(const std::string& text)
 {
     std::vector<std::string> result;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word)
-        result.push_back(word);
+    const char* const blanks = " \t\r\n\v\f";
+    std::size_t start = text.find_first_not_of(blanks);
+    while (start != std::string::npos) {
+        const std::size_t end = text.find_first_of(blanks, start);
+        result.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? end : text.find_first_not_of(blanks, end);
+    }
     return result;
 }
 

@@ -159,16 +159,12 @@ bool Engine::readBlock(const std::string& keyword, const InputLine& header, cons
 {
     const std::vector<int> numbers = toIndexList(header.tokens, 1);
     const int n = numbers.empty() ? 1 : numbers.front();
-    if (keyword == "SOLUTION")
-        return readSolution(n, body, sim);
+    if (keyword == "SOLUTION" || keyword == "EQUILIBRIUM_PHASES" || keyword == "KINETICS")
+        return readNumberedEntity(keyword, numbers.empty() ? std::vector<int>{1} : numbers, body, sim);
     if (keyword == "SOLUTION_MODIFY")
         return readSolutionModify(n, body);
-    if (keyword == "EQUILIBRIUM_PHASES")
-        return readEquilibriumPhases(n, body, sim);
     if (keyword == "EQUILIBRIUM_PHASES_MODIFY")
         return readEquilibriumPhasesModify(n, body);
-    if (keyword == "KINETICS")
-        return readKinetics(n, body, sim);
     if (keyword == "KINETICS_MODIFY")
         return readKineticsModify(n, body);
     if (keyword == "RATES")
@@ -190,6 +186,33 @@ bool Engine::readBlock(const std::string& keyword, const InputLine& header, cons
     }
     fail("Keyword " + keyword + " is not supported by this engine.");
     return false;
+}
+
+// Reads the block for the first number of a range ("SOLUTION 1-50") and copies it to the others.
+bool Engine::readNumberedEntity(const std::string& keyword, const std::vector<int>& numbers,
+                                const std::vector<InputLine>& body, Simulation& sim)
+{
+    const int n = numbers.front();
+    if (keyword == "SOLUTION") {
+        if (!readSolution(n, body, sim))
+            return false;
+        const SolutionInput input = sim.solutions.back().second;
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            sim.solutions.emplace_back(numbers[i], input);
+        return true;
+    }
+    if (keyword == "EQUILIBRIUM_PHASES") {
+        if (!readEquilibriumPhases(n, body, sim))
+            return false;
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            state_.assemblages[numbers[i]] = state_.assemblages[n];
+        return true;
+    }
+    if (!readKinetics(n, body, sim))
+        return false;
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        state_.kinetics[numbers[i]] = state_.kinetics[n];
+    return true;
 }
 
 bool Engine::runSimulation(Simulation& sim)

@@ -48,6 +48,8 @@ private:
     bool expandIncludes(const std::string& text, const std::string& source, std::vector<InputLine>& out, int depth);
     bool readBlock(const std::string& keyword, const InputLine& header, const std::vector<InputLine>& body,
                    Simulation& sim);
+    bool readNumberedEntity(const std::string& keyword, const std::vector<int>& numbers,
+                            const std::vector<InputLine>& body, Simulation& sim);
     bool runSimulation(Simulation& sim);
     bool initialSolution(int number, const SolutionInput& input, Solution& out);
     bool reactCell(int number, double timeStep, Solution& solution, bool save);

@@ -100,5 +100,24 @@ TEST(LooseInput, ReadsLikeTheCanonicalForm)
         EXPECT_EQ(ta.rows[1][c].number, tb.rows[1][c].number) << ta.headings[c];
 }
 
+// "SOLUTION 1-3" and "EQUILIBRIUM_PHASES 1-3" define every number of the range.
+TEST(LooseInput, NumberRangesDefineEveryEntity)
+{
+    geochem_test::ScratchDir scratch;
+    IPhreeqc engine;
+    geochem_test::loadShippedDatabase(engine);
+    ASSERT_EQ(geochem_test::runText(engine, "SOLUTION 1-3\nNa 1\nCl 1\nEND\nEQUILIBRIUM_PHASES 2-3\nCalcite 0 1\nEND\n"
+                                            "RUN_CELLS\n-cells 1-3\nSELECTED_OUTPUT\n-reset false\n-totals Na Ca\nEND\n"),
+              0)
+        << engine.GetErrorString();
+    const geochem_test::Table t = geochem_test::selectedOutput(engine);
+    ASSERT_EQ(t.rows.size(), 3u);
+    EXPECT_NEAR(geochem_test::value(t, 0, "Na(mol/kgw)"), 1e-3, 1e-9);
+    EXPECT_EQ(geochem_test::value(t, 1, "Na(mol/kgw)"), geochem_test::value(t, 2, "Na(mol/kgw)"));
+    EXPECT_EQ(geochem_test::value(t, 0, "Ca(mol/kgw)"), 0.0);
+    EXPECT_GT(geochem_test::value(t, 1, "Ca(mol/kgw)"), 0.0);
+    EXPECT_EQ(geochem_test::value(t, 1, "Ca(mol/kgw)"), geochem_test::value(t, 2, "Ca(mol/kgw)"));
+}
+
 } // namespace
 } // namespace geochem

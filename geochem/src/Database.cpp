@@ -240,7 +240,6 @@ bool Database::compile(std::vector<std::string>& errors)
         s.gamma = def.hasGamma ? GammaKind::Wateq : (s.charge != 0 ? GammaKind::Davies : GammaKind::Neutral);
         s.ionSize = def.a;
         s.extraB = def.b;
-        speciesIndex_[name] = static_cast<int>(species_.size());
         species_.push_back(s);
     }
     for (const MasterDef& m : masterDefs_) {
@@ -379,12 +378,6 @@ const Phase* Database::phase(const std::string& name) const
 {
     auto it = phaseIndex_.find(lower(name));
     return it == phaseIndex_.end() ? nullptr : &phases_[static_cast<std::size_t>(it->second)];
-}
-
-const Species* Database::findSpecies(const std::string& name) const
-{
-    auto it = speciesIndex_.find(canonicalSpecies(name));
-    return it == speciesIndex_.end() ? nullptr : &species_[static_cast<std::size_t>(it->second)];
 }
 
 double Database::formulaWeight(const std::string& text) const

@@ -79,7 +79,6 @@ public:
     // The valence state named like "Fe(3)" or "Fe(+3)"; null when the database has none.
     const RedoxState* redoxState(const std::string& name) const;
     const Phase* phase(const std::string& name) const; // case-insensitive
-    const Species* findSpecies(const std::string& name) const;
     double formulaWeight(const std::string& formula) const;
     // g/eq of alkalinity given without "as" (the Alkalinity master's formula).
     double alkalinityWeight() const { return alkalinityWeight_; }
@@ -125,7 +124,6 @@ private:
     std::vector<Species> species_;
     std::vector<Phase> phases_;
     std::map<std::string, int> phaseIndex_; // lower-case name
-    std::map<std::string, int> speciesIndex_;
     std::vector<RateText> rates_;
     std::vector<RedoxState> redoxStates_;
     std::map<std::string, double> elementWeights_;

@@ -6,6 +6,7 @@
 #include "reader.h"
 #include "report.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 

@@ -145,7 +145,7 @@ bool KvpFemProcess::assemble(bool withCapacity)
     return _physics->afterElementStiffnessLoop(matrices, vectors);
 }
 
-bool KvpFemProcess::solve(arma::sp_mat A, arma::vec b)
+bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, arma::vec b)
 {
     QList<int> nodes, dofs;
     QList<double> values;
@@ -164,13 +164,28 @@ bool KvpFemProcess::solve(arma::sp_mat A, arma::vec b)
             fixed[u] = true;
             b(u) = old(u);
         }
-    // Replace the rows of fixed unknowns by identity rows.
-    for (arma::sp_mat::iterator it = A.begin(); it != A.end(); ++it)
-        if (fixed[it.row()])
-            *it = 0.0;
+    // A = stiffnessFactor K + capacityFactor M, with the rows of fixed unknowns replaced by
+    // identity rows.
+    std::vector<arma::uword> rows, cols;
+    std::vector<double> entries;
+    auto add = [&](const std::vector<arma::uword>& r, const std::vector<arma::uword>& c, const std::vector<double>& v,
+                   double factor) {
+        for (size_t i = 0; factor != 0.0 && i < r.size(); ++i)
+            if (!fixed[r[i]]) {
+                rows.push_back(r[i]);
+                cols.push_back(c[i]);
+                entries.push_back(factor * v[i]);
+            }
+    };
+    add(_rows, _cols, _stiffnessValues, stiffnessFactor);
+    add(_capacityRows, _capacityCols, _capacityValues, capacityFactor);
     for (arma::uword u = 0; u < _numUnknowns; ++u)
-        if (fixed[u])
-            A(u, u) = 1.0;
+        if (fixed[u]) {
+            rows.push_back(u);
+            cols.push_back(u);
+            entries.push_back(1.0);
+        }
+    const arma::sp_mat A = fromTriplets(rows, cols, entries, _numUnknowns);
     arma::vec c;
     if (!arma::spsolve(c, A, b, "superlu")) {
         _logger.log(KvLogCategory::Failure, QStringLiteral("The linear system could not be solved"));
@@ -182,21 +197,42 @@ bool KvpFemProcess::solve(arma::sp_mat A, arma::vec b)
     return _physics->calcDerivedResults(true);
 }
 
+bool KvpFemProcess::applyPrescribedValues()
+{
+    QList<int> nodes, dofs;
+    QList<double> values;
+    bool flag = false;
+    if (!_physics->fixedNodalDofsBc(nodes, dofs, values, &flag))
+        return false;
+    KvValueAccessor* accessor = _physics->svAc(0);
+    std::vector<double> nodeValues(size_t(accessor->valueSize()));
+    for (int i = 0; i < nodes.size(); ++i) {
+        const double* current = accessor->value(nodes[i]);
+        std::copy(current, current + nodeValues.size(), nodeValues.begin());
+        nodeValues[size_t(dofs[i] - _physics->baseDof(0))] = values[i];
+        accessor->setValue(nodes[i], nodeValues.data());
+    }
+    return true;
+}
+
 bool KvpFemProcess::step(double dt)
 {
+    // The old state takes the prescribed values of the old time, so that a value switched on
+    // at the start enters both halves of the scheme.
+    if (!applyPrescribedValues())
+        return false;
     const double t0 = _simulationData->currentTime();
     _simulationData->setTimes(t0 + dt, t0);
     if (!assemble(true))
         return false;
     const arma::vec c0 = currentValues();
-    const arma::sp_mat A = _M / dt + _theta * _K;
     const arma::vec b = _M * c0 / dt - (1.0 - _theta) * (_K * c0) + _f;
-    return solve(A, b);
+    return solve(_theta, 1.0 / dt, b);
 }
 
 bool KvpFemProcess::solveSteady()
 {
     if (!assemble(false))
         return false;
-    return solve(_K, _f);
+    return solve(1.0, 0.0, _f);
 }

@@ -48,7 +48,9 @@ private:
     bool elementUnknowns(const KvElement* element, QList<arma::uword>& unknowns) const;
     void scatter(const QList<arma::uword>& unknowns, const KvpFemMatrixSet& matrices,
                  const KvpFemVectorSet& vectors, bool withCapacity);
-    bool solve(arma::sp_mat A, arma::vec b);
+    // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values.
+    bool applyPrescribedValues();
+    bool solve(double stiffnessFactor, double capacityFactor, arma::vec b);
     arma::vec currentValues() const;
 
     KvpFemPhysicsCommon* _physics;

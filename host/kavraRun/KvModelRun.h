@@ -1,0 +1,72 @@
+#pragma once
+
+#include "KvLogCategory.h"
+#include "KvPluginRegistry.h"
+#include "KvSimulationData.h"
+#include "LuaEnv.h"
+#include "LuaTable.h"
+
+#include <QString>
+
+#include <memory>
+
+class KvElementMesh;
+class KvPluginObject;
+class KvpFemPhysicsCommon;
+
+// One model: a Lua file that sets the global table `model` with its mesh, physics, times and
+// output. Loading builds the mesh (the host's own, or a mesh plug-in's), creates the physics
+// through the plug-in's factory, runs the plug-ins' check scripts, loads and checks the data;
+// running steps in time and writes the node results.
+//
+//   model = {
+//     mesh = { plugin = "FacetGrid", nodes = ..., cells = ..., ... },   -- plugin optional
+//     physics = { type = "linear", name = "transport", attributes = {...}, properties = {...},
+//                 stateVars = { C = ... }, gaussAttributes = {...}, nodeAttributes = {...},
+//                 bc = {...} },
+//     time = { start = 0, stop = 100, step = 1, theta = 0.5, output = { 50, 100 } },
+//            -- or { steady = true }
+//     output = "results.csv",
+//   }
+class KvModelRun
+{
+public:
+    KvModelRun(const QString& pluginDirectory, const KvLogCategory& logger);
+    ~KvModelRun();
+    KvModelRun(const KvModelRun&) = delete;
+    KvModelRun& operator=(const KvModelRun&) = delete;
+
+    bool loadFile(const QString& fileName);
+    // A model given as text; file names in it are taken from baseDirectory.
+    bool loadString(const QString& text, const QString& baseDirectory);
+    // Runs the time loop (or the steady solve) and writes the results to outputFile, when given.
+    bool run(const QString& outputFile = QString());
+
+    const QString& error() const { return _error; }
+    KvElementMesh* mesh() const { return _mesh; }
+    KvpFemPhysicsCommon* physics() const { return _physics; }
+    KvSimulationData& simulationData() { return _simulationData; }
+    LuaEnv& env() { return _env; }
+    // The output file the model names, resolved from its folder; empty when none.
+    QString modelOutputFile() const;
+
+private:
+    bool load();
+    bool fail(const QString& text);
+    bool createMesh(LuaTable& definition);
+    bool createPhysics(LuaTable& definition);
+    // Runs a plug-in's embedded script and calls its check function with the given table.
+    bool runCheckScript(const QString& pluginName, const char* function, const LuaTable& table,
+                        const char* meshType = nullptr);
+
+    LuaEnv _env;
+    KvLogCategory _logger;
+    KvPluginRegistry _plugins;
+    KvSimulationData _simulationData;
+    LuaTable _model;
+    std::unique_ptr<KvPluginObject> _meshObject;
+    std::unique_ptr<KvPluginObject> _physicsObject;
+    KvElementMesh* _mesh = nullptr;
+    KvpFemPhysicsCommon* _physics = nullptr;
+    QString _error;
+};

@@ -1,0 +1,68 @@
+#include "KvPluginRegistry.h"
+
+#include "KvPluginObjectFactory.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QPluginLoader>
+
+KvPluginRegistry::KvPluginRegistry(const QString& directory)
+{
+    const QDir dir(directory);
+    for (const QString& file : dir.entryList({"*.so"}, QDir::Files, QDir::Name)) {
+        auto* loader = new QPluginLoader(dir.filePath(file));
+        if (loader->metaData().value("IID").toString() != QLatin1String(KvPluginObjectFactory_iid)) {
+            delete loader;
+            continue;
+        }
+        auto* factory = qobject_cast<KvPluginObjectFactory*>(loader->instance());
+        if (!factory) {
+            delete loader;
+            continue;
+        }
+        _plugins.append({loader, factory});
+    }
+}
+
+KvPluginRegistry::~KvPluginRegistry()
+{
+    for (const Plugin& plugin : _plugins) {
+        plugin.loader->unload();
+        delete plugin.loader;
+    }
+}
+
+KvPluginObjectFactory* KvPluginRegistry::factory(const QString& pluginName) const
+{
+    for (const Plugin& plugin : _plugins)
+        if (plugin.factory->pluginName() == pluginName)
+            return plugin.factory;
+    return nullptr;
+}
+
+QStringList KvPluginRegistry::pluginNames() const
+{
+    QStringList names;
+    for (const Plugin& plugin : _plugins)
+        names << plugin.factory->pluginName();
+    return names;
+}
+
+QString KvPluginRegistry::describe() const
+{
+    QString text;
+    for (const Plugin& plugin : _plugins) {
+        const QJsonObject metaData = plugin.loader->metaData();
+        const QStringList& version = plugin.factory->versionInfo();
+        text += QStringLiteral("%1\n  file: %2\n  class: %3\n  interface: %4\n  built with Qt %5.%6\n")
+                    .arg(plugin.factory->pluginName(), plugin.loader->fileName(),
+                         metaData.value("className").toString(), metaData.value("IID").toString())
+                    .arg(metaData.value("version").toInt() >> 16)
+                    .arg((metaData.value("version").toInt() >> 8) & 0xff);
+        text += QStringLiteral("  version: %1\n").arg(version.join(" | "));
+        const QStringList& revisions = plugin.factory->revisionDependencies();
+        for (int i = 0; i + 1 < revisions.size(); i += 2)
+            text += QStringLiteral("  depends on %1 revision %2\n").arg(revisions[i], revisions[i + 1]);
+    }
+    return text;
+}

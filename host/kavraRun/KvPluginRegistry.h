@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class KvPluginObjectFactory;
+class QPluginLoader;
+
+// The plug-in libraries of one directory: every module whose metadata names the factory
+// interface is loaded and its factory kept by plug-in name.
+class KvPluginRegistry
+{
+public:
+    explicit KvPluginRegistry(const QString& directory);
+    ~KvPluginRegistry();
+    KvPluginRegistry(const KvPluginRegistry&) = delete;
+    KvPluginRegistry& operator=(const KvPluginRegistry&) = delete;
+
+    // The factory of a plug-in ("ReactiveTransport", "FacetGrid"), or null.
+    KvPluginObjectFactory* factory(const QString& pluginName) const;
+    QStringList pluginNames() const;
+    // A few lines per plug-in: file, class name, interface id, versions and revisions.
+    QString describe() const;
+
+private:
+    struct Plugin
+    {
+        QPluginLoader* loader;
+        KvPluginObjectFactory* factory;
+    };
+    QList<Plugin> _plugins;
+};

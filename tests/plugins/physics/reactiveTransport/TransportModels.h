@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ModelRunner.h"
+#include "StructuredMesh.h"
+
+#include <QString>
+
+#include <cmath>
+
+// Models of the transport physics for the tests.
+namespace TransportModels {
+
+inline QString model(const QString& mesh, const QString& physics, const QString& time)
+{
+    return QString("{\n mesh = %1,\n physics = %2,\n time = %3,\n}").arg(mesh, physics, time);
+}
+
+// A strip [0, length] x [0, length / cells] of quadrilaterals: a one-dimensional column.
+inline StructuredMesh column(int cells, double length)
+{
+    return StructuredMesh(KvQuad4, {cells, 1, 1}, {length, length / cells, 1.0});
+}
+
+// Ogata-Banks: R c_t = D c_xx - u c_x - mu c, c(0, t) = 1, c(x, 0) = 0 (mu = 0: no decay).
+inline double ogataBanks(double x, double t, double u, double D, double R, double mu = 0.0)
+{
+    const double w = u * std::sqrt(1.0 + 4.0 * mu * D / (u * u));
+    const double s = 2.0 * std::sqrt(D * R * t);
+    const double a = std::exp((u - w) * x / (2.0 * D)) * std::erfc((R * x - w * t) / s);
+    const double b = std::exp((u + w) * x / (2.0 * D)) * std::erfc((R * x + w * t) / s);
+    return 0.5 * (a + b);
+}
+
+} // namespace TransportModels

@@ -1,0 +1,6 @@
+#include "KvpKavraCellMesh.h"
+
+const char* KvpKavraCellMesh::pluginType() const
+{
+    return "cell";
+}

@@ -1,0 +1,6 @@
+#include "KvpKavraElementMesh.h"
+
+const char* KvpKavraElementMesh::pluginType() const
+{
+    return "elem";
+}

@@ -26,7 +26,8 @@ int KvLuaMesh::nodeCoords(lua_State* L)
     const KvMesh* mesh = self->_mesh;
     if (node < 1 || node > mesh->numNodes())
         return 0;
-    std::unique_ptr<KvValueAccessor> coords(mesh->nodeCoordAccessor(Unit(mesh->nodeCoordInfo()->unit()), self->_logger));
+    std::unique_ptr<KvValueAccessor> coords(
+        mesh->nodeCoordAccessor(Unit(mesh->nodeCoordInfo()->unit()), self->_logger));
     const double* x = coords ? coords->value(int(node - 1)) : nullptr;
     if (!x)
         return 0;

@@ -19,14 +19,15 @@ struct KvpCellTypeList
 };
 
 // The regular cell types that the meshes make (every host type but the hierarchical ones).
-using KvpRegularCellTypes = KvpCellTypeList<
-    KvpCellTypeN<KvLine2, 2>, KvpCellTypeN<KvLine3, 3>, KvpCellTypeN<KvPointPair, 2>, KvpCellTypeN<KvQuad4, 4>,
-    KvpCellTypeN<KvQuad8, 8>, KvpCellTypeN<KvQuad9, 9>, KvpCellTypeN<KvTri3, 3>, KvpCellTypeN<KvTri6, 6>,
-    KvpCellTypeN<KvInterface4, 4>, KvpCellTypeN<KvInterface6, 6>, KvpCellTypeN<KvInterface6Q, 6>,
-    KvpCellTypeN<KvHex8, 8>, KvpCellTypeN<KvHex20, 20>, KvpCellTypeN<KvHex27, 27>, KvpCellTypeN<KvTet4, 4>,
-    KvpCellTypeN<KvInterface8, 8>, KvpCellTypeN<KvInterface12T, 12>, KvpCellTypeN<KvWedge6, 6>,
-    KvpCellTypeN<KvInterface9T, 9>, KvpCellTypeN<KvInterface12, 12>, KvpCellTypeN<KvTet10, 10>,
-    KvpCellTypeN<KvInterface6T, 6>, KvpCellTypeN<KvWedge15, 15>>;
+using KvpRegularCellTypes =
+    KvpCellTypeList<KvpCellTypeN<KvLine2, 2>, KvpCellTypeN<KvLine3, 3>, KvpCellTypeN<KvPointPair, 2>,
+                    KvpCellTypeN<KvQuad4, 4>, KvpCellTypeN<KvQuad8, 8>, KvpCellTypeN<KvQuad9, 9>,
+                    KvpCellTypeN<KvTri3, 3>, KvpCellTypeN<KvTri6, 6>, KvpCellTypeN<KvInterface4, 4>,
+                    KvpCellTypeN<KvInterface6, 6>, KvpCellTypeN<KvInterface6Q, 6>, KvpCellTypeN<KvHex8, 8>,
+                    KvpCellTypeN<KvHex20, 20>, KvpCellTypeN<KvHex27, 27>, KvpCellTypeN<KvTet4, 4>,
+                    KvpCellTypeN<KvInterface8, 8>, KvpCellTypeN<KvInterface12T, 12>, KvpCellTypeN<KvWedge6, 6>,
+                    KvpCellTypeN<KvInterface9T, 9>, KvpCellTypeN<KvInterface12, 12>, KvpCellTypeN<KvTet10, 10>,
+                    KvpCellTypeN<KvInterface6T, 6>, KvpCellTypeN<KvWedge15, 15>>;
 
 // The hierarchical element types, made only for a mesh with hierarchical orders.
 using KvpHierarchicalCellTypes = KvpCellTypeList<KvpCellTypeN<KvHQuad4, 4>, KvpCellTypeN<KvHHex8, 8>,

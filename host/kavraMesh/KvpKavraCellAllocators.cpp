@@ -36,8 +36,7 @@ KvCell* kavraGhostCellAllocator(KvCellType type, int hOrderIndex, int cellId, in
     return kvpRegularCellAllocator<GhostCell>(type, hOrderIndex, cellId, nodeStorage, propertyIndices);
 }
 
-KvCell* kavraGhostElementAllocator(KvCellType type, int hOrderIndex, int cellId, int* nodeStorage,
-                                   int* propertyIndices)
+KvCell* kavraGhostElementAllocator(KvCellType type, int hOrderIndex, int cellId, int* nodeStorage, int* propertyIndices)
 {
     return kvpRegularCellAllocator<GhostElement>(type, hOrderIndex, cellId, nodeStorage, propertyIndices);
 }

@@ -18,9 +18,10 @@ KvpKavraMeshCoordAccessor* KvpKavraMeshCoordAccessor::create(const KvpMeshData& 
     bool ok = false;
     UnitConverter* converter = Unit::converter(dataUnit, unit, &ok);
     if (!ok) {
-        logger.log(KvLogCategory::Trace, QStringLiteral("Could not create an accessor for mesh coordinates due to "
-                                                        "incompatible units.\nData unit = '%1'.  Requested unit = '%2'.")
-                                             .arg(dataUnit.name(), unit.name()));
+        logger.log(KvLogCategory::Trace,
+                   QStringLiteral("Could not create an accessor for mesh coordinates due to "
+                                  "incompatible units.\nData unit = '%1'.  Requested unit = '%2'.")
+                       .arg(dataUnit.name(), unit.name()));
         return nullptr;
     }
     return new KvpKavraMeshCoordAccessor(data, false, logger, converter, unit.name());

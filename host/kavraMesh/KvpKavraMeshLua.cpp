@@ -13,8 +13,8 @@ struct Field
 };
 
 const Field meshFields[] = {
-    {"nodes", LUA_TTABLE, true},         {"cells", LUA_TTABLE, true},     {"useGhostNodes", LUA_TBOOLEAN, false},
-    {"unit", LUA_TSTRING, false},        {"ghostNodes", LUA_TTABLE, false}, {"groups", LUA_TTABLE, false},
+    {"nodes", LUA_TTABLE, true},           {"cells", LUA_TTABLE, true},       {"useGhostNodes", LUA_TBOOLEAN, false},
+    {"unit", LUA_TSTRING, false},          {"ghostNodes", LUA_TTABLE, false}, {"groups", LUA_TTABLE, false},
     {"groupMaterials", LUA_TTABLE, false}, {"groupNames", LUA_TTABLE, false}, {"nodeSets", LUA_TTABLE, false},
     {"borders", LUA_TTABLE, false},
 };

@@ -28,8 +28,8 @@ void insertItems(KvValueSet* set, int at, int n)
 }
 
 KvpMeshData::KvpMeshData(KvMesh*)
-    : _coordInfo(new KvValueInfo(KvValueInfo::vector("coordinates", 3, "m"))),
-      _coords(new KvValueSet(*_coordInfo, 0)), _ghostCoords(new KvValueSet(*_coordInfo, 0))
+    : _coordInfo(new KvValueInfo(KvValueInfo::vector("coordinates", 3, "m"))), _coords(new KvValueSet(*_coordInfo, 0)),
+      _ghostCoords(new KvValueSet(*_coordInfo, 0))
 {
 }
 

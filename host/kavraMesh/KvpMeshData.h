@@ -60,7 +60,7 @@ public:
 
     KvValueInfo* _coordInfo;  // owned, never replaced: a vector of the mesh dimension (3, "m" at first)
     bool _useGhostNodes = false;
-    int _numGhostNodes = -1;  // -1 before the first nodes exist
+    int _numGhostNodes = -1;              // -1 before the first nodes exist
     QMap<QString, KvNodeSet*> _nodeSets;  // owned
 
 private:

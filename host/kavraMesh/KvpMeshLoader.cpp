@@ -59,7 +59,8 @@ bool KvpMeshLoader::loadNodes(const KvpMeshTable& table, KvMesh* mesh, KvpMeshDa
 {
     const int dimension = table.dimension;
     nodeData->setCoordInfo(dimension, table.unit);
-    if (nodeData->addNodes(mesh, table.numNodes(), 0, {}) < 0 || nodeData->addGhostNodes(mesh, table.numGhostNodes(), {}) < 0)
+    if (nodeData->addNodes(mesh, table.numNodes(), 0, {}) < 0
+        || nodeData->addGhostNodes(mesh, table.numGhostNodes(), {}) < 0)
         return fail(QStringLiteral("the mesh refused %1 nodes and %2 ghost nodes")
                         .arg(table.numNodes())
                         .arg(table.numGhostNodes()));
@@ -85,7 +86,8 @@ bool KvpMeshLoader::loadCells(KvpMeshTable& table, KvCellMesh* mesh, KvpCellMesh
     }
     for (const auto& [cell, ghost] : table.cellGhostNodes)
         if (cellData->cell(cell)->addGhostNode(ghost, mesh) < 0)
-            return fail(QStringLiteral("cell %1 takes no ghost nodes: the mesh does not use ghost nodes").arg(cell + 1));
+            return fail(
+                QStringLiteral("cell %1 takes no ghost nodes: the mesh does not use ghost nodes").arg(cell + 1));
     for (int g = 0; g < table.groupNames.size(); ++g)
         cellData->addGroup(table.groupNames[g], table.groupCells[g]);
     for (auto it = table.borders.cbegin(); it != table.borders.cend(); ++it)

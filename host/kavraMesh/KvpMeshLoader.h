@@ -62,8 +62,7 @@ public:
 
 private:
     bool loadNodes(const KvpMeshTable& table, KvMesh* mesh, KvpMeshData* nodeData) const;
-    bool loadCells(KvpMeshTable& table, KvCellMesh* mesh, KvpCellMeshData* cellData,
-                   KvCellAllocator allocator) const;
+    bool loadCells(KvpMeshTable& table, KvCellMesh* mesh, KvpCellMeshData* cellData, KvCellAllocator allocator) const;
     bool fail(const QString& text) const;
 
     KvSimulationData* _simulationData;

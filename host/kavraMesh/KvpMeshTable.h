@@ -16,10 +16,10 @@ struct KvpMeshTable
 {
     int dimension = 0;  // 2 or 3
     QString unit;
-    std::vector<double> nodes;       // dimension coordinates per node
-    std::vector<double> ghostNodes;  // dimension coordinates per ghost node
-    std::vector<int> cells{0};       // the cell definition of KvpCellMeshData::addCells
-    std::vector<KvCellType> cellTypes;               // per cell
+    std::vector<double> nodes;                        // dimension coordinates per node
+    std::vector<double> ghostNodes;                   // dimension coordinates per ghost node
+    std::vector<int> cells{0};                        // the cell definition of KvpCellMeshData::addCells
+    std::vector<KvCellType> cellTypes;                // per cell
     std::vector<std::pair<int, int>> cellGhostNodes;  // (cell, ghost node) in the table's order
     int maxMaterial = 1;
     QStringList groupNames;

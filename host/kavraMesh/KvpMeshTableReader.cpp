@@ -46,8 +46,11 @@ KvpMeshTableReader::KvpMeshTableReader(lua_State* L, int table) : _L(L), _table(
 
 bool KvpMeshTableReader::read(KvpMeshTable& mesh, bool withCells)
 {
-    return readCoordinates("nodes", true, mesh, mesh.nodes) && readCoordinates("ghostNodes", false, mesh, mesh.ghostNodes)
-           && readUnit(mesh) && readNodeSets(mesh)
+    // The readers below push at most a dozen values at a time.
+    if (!lua_checkstack(_L, 32))
+        return fail(QStringLiteral("the Lua stack has no room to read the table"));
+    return readCoordinates("nodes", true, mesh, mesh.nodes)
+           && readCoordinates("ghostNodes", false, mesh, mesh.ghostNodes) && readUnit(mesh) && readNodeSets(mesh)
            && (!withCells || (readCells(mesh) && readGroups(mesh) && readBorders(mesh)));
 }
 
@@ -61,8 +64,8 @@ bool KvpMeshTableReader::checkTable(bool required, const QString& path)
 {
     if (lua_istable(_L, -1) || (!required && lua_isnil(_L, -1)))
         return true;
-    return fail((required ? QStringLiteral("%1 is missing or is not a table") : QStringLiteral("%1 is not a table"))
-                    .arg(path));
+    return fail(
+        (required ? QStringLiteral("%1 is missing or is not a table") : QStringLiteral("%1 is not a table")).arg(path));
 }
 
 bool KvpMeshTableReader::integerAt(int index, int& value) const
@@ -84,10 +87,11 @@ bool KvpMeshTableReader::numberInRange(int list, int i, int count, const QString
     if (!integer)
         return fail(QStringLiteral("%1 is not an integer").arg(itemPath(path, i)));
     if (value < 1 || value > count)
-        return fail(QStringLiteral("%1 = %2 is not a %3 (%4)")
-                        .arg(itemPath(path, i))
-                        .arg(value)
-                        .arg(what, count > 0 ? QStringLiteral("1 to %1").arg(count) : QStringLiteral("there are none")));
+        return fail(
+            QStringLiteral("%1 = %2 is not a %3 (%4)")
+                .arg(itemPath(path, i))
+                .arg(value)
+                .arg(what, count > 0 ? QStringLiteral("1 to %1").arg(count) : QStringLiteral("there are none")));
     --value;
     return true;
 }
@@ -247,7 +251,8 @@ bool KvpMeshTableReader::onePerCell(int index, int count, const QString& path)
 {
     if (!lua_istable(_L, index) || length(_L, index) == count)
         return true;
-    return fail(QStringLiteral("%1 holds %2 entries, not one per cell (%3)").arg(path).arg(length(_L, index)).arg(count));
+    return fail(
+        QStringLiteral("%1 holds %2 entries, not one per cell (%3)").arg(path).arg(length(_L, index)).arg(count));
 }
 
 // The material of cell item of a block whose material field is at stack index materials: 1 for
@@ -412,15 +417,16 @@ bool KvpMeshTableReader::readBorderPairs(KvpMeshTable& mesh, int list, const QSt
 {
     const int numbers = length(_L, list);
     if (numbers % 2 != 0)
-        return fail(QStringLiteral("%1 holds %2 numbers, not pairs of a cell and a border number").arg(path).arg(numbers));
+        return fail(
+            QStringLiteral("%1 holds %2 numbers, not pairs of a cell and a border number").arg(path).arg(numbers));
     borders.resize(numbers / 2);
     for (int i = 0; i < borders.size(); ++i) {
         KvCellBoundary::Border& b = borders[i];
         if (!numberInRange(list, 2 * i + 1, mesh.numCells(), QStringLiteral("cell number"), path, b.cell))
             return false;
         const int numBorders = KvCellGeometry(mesh.cellTypes[size_t(b.cell)]).numBorders();
-        if (!numberInRange(list, 2 * i + 2, numBorders, QStringLiteral("border number of cell %1").arg(b.cell + 1), path,
-                           b.border))
+        if (!numberInRange(list, 2 * i + 2, numBorders, QStringLiteral("border number of cell %1").arg(b.cell + 1),
+                           path, b.border))
             return false;
     }
     return true;

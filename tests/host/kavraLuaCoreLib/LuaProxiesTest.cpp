@@ -68,8 +68,7 @@ TEST(LuaProxies, MethodsMustBeCalledWithAColon)
 {
     ScriptedMesh<KvpKavraCellMesh> s;
     EXPECT_EQ(s.run("mesh.nodeCoords(1)"), "test:1: nodeCoords: call it with a colon on a KvLuaMesh");
-    EXPECT_EQ(s.run("local c = mesh:cell(1); c.node(1)"),
-              "test:1: node: call it with a colon on a KvLuaCell");
+    EXPECT_EQ(s.run("local c = mesh:cell(1); c.node(1)"), "test:1: node: call it with a colon on a KvLuaCell");
 }
 
 TEST(LuaProxies, ElementMeshesShowTheirOrders)

@@ -17,12 +17,12 @@ struct TypeCase
 };
 
 const TypeCase typeCases[] = {
-    {0, 2, false},  {1, 3, false},  {2, 2, false},  {3, 0, false},  {4, 4, false},  {5, 8, false},
-    {6, 9, false},  {7, 3, false},  {8, 6, false},  {9, 4, false},  {10, 6, false}, {11, 6, false},
-    {12, 0, false}, {13, 8, false}, {14, 20, false}, {15, 27, false}, {16, 4, false}, {17, 8, false},
-    {18, 12, false}, {19, 0, false}, {20, 0, false}, {21, 6, false}, {22, 9, false}, {23, 12, false},
-    {24, 0, false}, {25, 10, false}, {26, 6, false}, {27, 15, false}, {28, 4, true},  {29, 8, true},
-    {30, 4, true},  {31, 8, true},  {32, 0, false}, {-1, 0, false}, {1000, 0, false},
+    {0, 2, false},   {1, 3, false},   {2, 2, false},   {3, 0, false},   {4, 4, false},    {5, 8, false},
+    {6, 9, false},   {7, 3, false},   {8, 6, false},   {9, 4, false},   {10, 6, false},   {11, 6, false},
+    {12, 0, false},  {13, 8, false},  {14, 20, false}, {15, 27, false}, {16, 4, false},   {17, 8, false},
+    {18, 12, false}, {19, 0, false},  {20, 0, false},  {21, 6, false},  {22, 9, false},   {23, 12, false},
+    {24, 0, false},  {25, 10, false}, {26, 6, false},  {27, 15, false}, {28, 4, true},    {29, 8, true},
+    {30, 4, true},   {31, 8, true},   {32, 0, false},  {-1, 0, false},  {1000, 0, false},
 };
 
 struct AllocatorCase

@@ -22,7 +22,8 @@ const CheckCase checkCases[] = {
     {"{ nodes = 1, cells = {} }", "CheckKavraMeshAttributes: mesh field 'nodes' must be a table, not a number"},
     {"{ nodes = {}, cells = {}, useGhostNodes = 'yes' }",
      "CheckKavraMeshAttributes: mesh field 'useGhostNodes' must be a boolean, not a string"},
-    {"{ nodes = {}, cells = {}, unit = {} }", "CheckKavraMeshAttributes: mesh field 'unit' must be a string, not a table"},
+    {"{ nodes = {}, cells = {}, unit = {} }",
+     "CheckKavraMeshAttributes: mesh field 'unit' must be a string, not a table"},
     {"{ nodes = {}, cells = {}, borders = true }",
      "CheckKavraMeshAttributes: mesh field 'borders' must be a table, not a boolean"},
 };
@@ -37,11 +38,11 @@ TEST_P(LuaCheck, RaisesAnErrorNamingTheProblem)
     LuaEnv env;
     kvpRegisterKavraMeshLua(env);
     QString error;
-    const bool ok = env.doString(
-        QStringLiteral("local r = Kavra.KavraMeshPlugin.CheckKavraMeshAttributes(%1, 'cell', false)\n"
-                       "assert(r == nil)")
-            .arg(GetParam().mesh),
-        "check", &error);
+    const bool ok =
+        env.doString(QStringLiteral("local r = Kavra.KavraMeshPlugin.CheckKavraMeshAttributes(%1, 'cell', false)\n"
+                                    "assert(r == nil)")
+                         .arg(GetParam().mesh),
+                     "check", &error);
     EXPECT_EQ(ok, QString(GetParam().error).isEmpty());
     // Lua puts the caller's position before the message.
     EXPECT_EQ(error, ok ? QString() : "check:1: " + QString(GetParam().error));

@@ -150,7 +150,8 @@ TEST_F(Loader, LoadingAgainReplacesTheMesh)
 {
     CellMesh mesh;
     ASSERT_TRUE(load(mesh, QString(twoQuads) + "mesh.nodeSets = { a = { 1 } }"));
-    ASSERT_TRUE(load(mesh, R"(mesh = { nodes = { {0, 0}, {1, 0}, {0, 1} }, cells = { { type = 7, nodes = { 1, 2, 3 } } } })"));
+    ASSERT_TRUE(
+        load(mesh, R"(mesh = { nodes = { {0, 0}, {1, 0}, {0, 1} }, cells = { { type = 7, nodes = { 1, 2, 3 } } } })"));
     EXPECT_EQ(mesh.numNodes(), 3);
     EXPECT_EQ(mesh.numCells(), 1);
     EXPECT_EQ(mesh.numCellTypes()[KvQuad4], 0);

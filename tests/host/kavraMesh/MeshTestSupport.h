@@ -29,8 +29,8 @@ public:
     Open() : Mesh(nullptr, QStringLiteral("mesh"), QStringLiteral("label"), testLogger()) {}
     KvpMeshData& nodeData() { return this->_nodeData; }
     KvpCellMeshData& cellData() { return this->_cellData; }
-    using Mesh::fillDumpControlMapData;
     using Mesh::dumpControlMapDataLoaded;
+    using Mesh::fillDumpControlMapData;
 };
 using CellMesh = Open<KvpKavraCellMesh>;
 using ElementMesh = Open<KvpKavraElementMesh>;

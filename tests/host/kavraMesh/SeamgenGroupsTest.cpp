@@ -50,7 +50,8 @@ CaseNodes readCaseNodes(const QString& name)
 QString caseMesh(const QString& name, const QString& extra = QString())
 {
     const CaseNodes nodes = readCaseNodes(name);
-    return QStringLiteral("mesh = { nodes = { %1 }, cells = {}, groups = dofile('%2/%3/expected/files/mesh_intMesh.lua') %4 }")
+    return QStringLiteral(
+               "mesh = { nodes = { %1 }, cells = {}, groups = dofile('%2/%3/expected/files/mesh_intMesh.lua') %4 }")
         .arg(nodes.coordinates.join(", "), cases, name, extra);
 }
 
@@ -106,12 +107,14 @@ TEST_P(SeamgenGroups, FacingNodesOfEveryInterfaceCellCoincide)
             EXPECT_EQ(x(cell, a), x(cell, b)) << a << " faces " << b;
         for (const auto& [mid, a, b] : order.midEdge)
             for (int k = 0; k < coords->valueSize(); ++k)
-                EXPECT_DOUBLE_EQ(x(cell, mid)[k], 0.5 * (x(cell, a)[k] + x(cell, b)[k])) << mid << " on " << a << "-" << b;
+                EXPECT_DOUBLE_EQ(x(cell, mid)[k], 0.5 * (x(cell, a)[k] + x(cell, b)[k]))
+                    << mid << " on " << a << "-" << b;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(KavraMesh, SeamgenGroups,
-                         ::testing::Values(GroupCase{"line2_2d", KvInterface4, 2}, GroupCase{"line3_2d", KvInterface6Q, 1},
+                         ::testing::Values(GroupCase{"line2_2d", KvInterface4, 2},
+                                           GroupCase{"line3_2d", KvInterface6Q, 1},
                                            GroupCase{"tri3_3d", KvInterface6T, 1},
                                            GroupCase{"tri6_3d", KvInterface12T, 1},
                                            GroupCase{"quad4_3d", KvInterface8, 4}),
@@ -121,7 +124,8 @@ TEST(SeamgenGroupsLoading, GroupsBecomeCellGroupsWithTheirMaterials)
 {
     LuaEnv env;
     CellMesh mesh;
-    LuaTable table = meshTable(env, caseMesh("materials", ", groupNames = { 'f1', 'f3' }, groupMaterials = { 1, 3, 10, 12 }"));
+    LuaTable table =
+        meshTable(env, caseMesh("materials", ", groupNames = { 'f1', 'f3' }, groupMaterials = { 1, 3, 10, 12 }"));
     ASSERT_TRUE(mesh.loadPrivateData(table));
     EXPECT_EQ(mesh.cellGroupIds(), QStringList({"f1", "f3", "group3", "group4"}));
     EXPECT_EQ(mesh.numCellsInGroup(2), 1);
@@ -144,6 +148,7 @@ TEST(SeamgenGroupsLoading, AnEightNodeQuadrilateralPairIsRefused)
     LuaTable table = meshTable(env, caseMesh("quad8_3d"));
     LogCapture capture(QStringLiteral("KavraMeshTest.*"));
     EXPECT_FALSE(mesh.loadPrivateData(table));
-    EXPECT_EQ(capture.texts("KavraMeshTest.4"),
-              QStringList("Error loading mesh: groups[1][1] holds 16 nodes: no interface cell of a 3-D mesh has 16 nodes"));
+    EXPECT_EQ(
+        capture.texts("KavraMeshTest.4"),
+        QStringList("Error loading mesh: groups[1][1] holds 16 nodes: no interface cell of a 3-D mesh has 16 nodes"));
 }

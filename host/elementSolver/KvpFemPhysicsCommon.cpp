@@ -289,14 +289,16 @@ bool KvpFemPhysicsCommon::loadGaussAttributes(LuaTable& values)
                 continue;
             info = *linked->info();
         } else {
+            // A computed attribute (shape flag false) is storage that the physics fills: a
+            // required one is made without a model value, an optional one when the model names it.
+            const bool computed = !record.shapes.value(0).flag;
             const QVariant raw = given.getField(record.name);
-            if (!raw.isValid()) {
-                if (required(record.condition, _dimension) && record.shapes.value(0).flag)
+            if (!raw.isValid() && !(computed && required(record.condition, _dimension))) {
+                if (required(record.condition, _dimension))
                     return loadFailure(QStringLiteral("missing required integration-point attribute \"%1\"").arg(record.name));
                 continue;
             }
             QString error;
-            const bool computed = !record.shapes.value(0).flag;
             if (!KvModelValue::read(raw, value, error) && !computed)
                 return loadFailure(QStringLiteral("integration-point attribute \"%1\": %2").arg(record.name, error));
             if (computed && !KvModelValue::matches(value.info, record.shapes, _dimension))

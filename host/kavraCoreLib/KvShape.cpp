@@ -433,7 +433,16 @@ void KvShape::jacobian(const arma::vec& xi, const arma::mat& X, arma::mat& J) co
                                     + " node rows for " + std::to_string(_numFunctions)
                                     + " functions");
     const NaturalDerivatives dN(*this, xi);
-    J = dN.matrix() * X;
+    const arma::mat& D = dN.matrix();
+    // A small product: loops beat a BLAS call at these sizes.
+    J.set_size(D.n_rows, X.n_cols);
+    for (arma::uword c = 0; c < X.n_cols; ++c)
+        for (arma::uword r = 0; r < D.n_rows; ++r) {
+            double sum = 0.0;
+            for (arma::uword k = 0; k < D.n_cols; ++k)
+                sum += D.at(r, k) * X.at(k, c);
+            J.at(r, c) = sum;
+        }
 }
 
 double KvShape::determinant(const arma::mat& J)

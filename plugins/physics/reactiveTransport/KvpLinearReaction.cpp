@@ -46,11 +46,12 @@ const QMap<QString, QVariant>* KvpLinearReaction::physicsMetaDataMap() const
 
 KvMatrix KvpLinearReaction::reactionMatrix() const
 {
-    QVariant value = attribute(ReactionMatrixAttribute);
+    const QVariant& value = attribute(ReactionMatrixAttribute);
     if (value.userType() == matrixTypeId())
-        return value.value<KvMatrix>();
-    if (value.convert(matrixTypeId()))
-        return value.value<KvMatrix>();
+        return *static_cast<const KvMatrix*>(value.constData());
+    QVariant converted = value;
+    if (converted.convert(matrixTypeId()))
+        return converted.value<KvMatrix>();
     return KvMatrix();
 }
 
@@ -75,15 +76,16 @@ bool KvpLinearReaction::reactionRate(const KvElement*, const arma::vec*, int, co
     const int n = numSpecies();
     const int nodes = int(N.n_elem);
     const KvMatrix M = reactionMatrix();
-    const arma::mat P = weight * N * N.t();
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const double x = -M(arma::uword(i), arma::uword(j));
             if (x == 0.0)
                 continue;
+            // P = weight N N'
             for (int k = 0; k < nodes; ++k)
                 for (int l = 0; l < nodes; ++l)
-                    matrix(SpeciesLayout::index(k, i, n), SpeciesLayout::index(l, j, n)) += x * P(arma::uword(k), arma::uword(l));
+                    matrix(SpeciesLayout::index(k, i, n), SpeciesLayout::index(l, j, n)) +=
+                        x * weight * N(arma::uword(k)) * N(arma::uword(l));
         }
     return true;
 }

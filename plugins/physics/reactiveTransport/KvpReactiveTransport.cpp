@@ -7,6 +7,7 @@
 #include "KvElementMesh.h"
 #include "KvGaussAccessor.h"
 #include "KvShape.h"
+#include "KvShapeAtPoints.h"
 #include "KvValueAccessor.h"
 #include "KvpFemMatrixSet.h"
 #include "KvpFemVectorSet.h"
@@ -85,6 +86,88 @@ Map buildMetaDataMap()
 double speciesValue(const double* values, int n, int k)
 {
     return n == 1 ? values[0] : values[k];
+}
+
+// The small kernels below check their sizes once, through the matrix library's checked
+// access (which raises its error), and then run unchecked.
+void checkSizes(const arma::mat& M, arma::uword rows, arma::uword cols)
+{
+    if (rows > 0 && cols > 0) {
+        const double& last = M(rows - 1, cols - 1);
+        (void)last;
+    }
+}
+
+// Q = phi D dN - v N': the dispersive and advective flux of each trial function (d x B).
+template <arma::uword Dim>
+void fluxOperator(double phi, const arma::mat& D, const arma::mat& dN, const arma::vec& v, const arma::vec& N,
+                  arma::mat& Q)
+{
+    const arma::uword B = dN.n_cols;
+    for (arma::uword b = 0; b < B; ++b)
+        for (arma::uword i = 0; i < Dim; ++i) {
+            double sum = 0.0;
+            for (arma::uword k = 0; k < Dim; ++k)
+                sum += D.at(i, k) * dN.at(k, b);
+            Q.at(i, b) = phi * sum - v.at(i) * N.at(b);
+        }
+}
+
+void fillFluxOperator(double phi, const arma::mat& D, const arma::mat& dN, const arma::vec& v, const arma::vec& N,
+                      arma::mat& Q)
+{
+    const arma::uword d = dN.n_rows, B = dN.n_cols;
+    checkSizes(D, d, d);
+    checkSizes(v, d, 1);
+    checkSizes(N, B, 1);
+    Q.set_size(d, B);
+    switch (d) {
+    case 2:
+        return fluxOperator<2>(phi, D, dN, v, N, Q);
+    case 3:
+        return fluxOperator<3>(phi, D, dN, v, N, Q);
+    default:
+        return fluxOperator<1>(phi, D, dN, v, N, Q);
+    }
+}
+
+// M += W dN' Q, the fused stiffness product (B x B).
+template <arma::uword Dim>
+void gradientProduct(double W, const arma::mat& dN, const arma::mat& Q, arma::mat& M)
+{
+    const arma::uword B = dN.n_cols;
+    for (arma::uword b = 0; b < B; ++b)
+        for (arma::uword a = 0; a < B; ++a) {
+            double sum = 0.0;
+            for (arma::uword k = 0; k < Dim; ++k)
+                sum += dN.at(k, a) * Q.at(k, b);
+            M.at(a, b) += W * sum;
+        }
+}
+
+void addGradientProduct(double W, const arma::mat& dN, const arma::mat& Q, arma::mat& M)
+{
+    const arma::uword d = dN.n_rows, B = dN.n_cols;
+    checkSizes(M, B, B);
+    checkSizes(Q, d, B);
+    switch (d) {
+    case 2:
+        return gradientProduct<2>(W, dN, Q, M);
+    case 3:
+        return gradientProduct<3>(W, dN, Q, M);
+    default:
+        return gradientProduct<1>(W, dN, Q, M);
+    }
+}
+
+// M += s N N'.
+void addMass(double s, const arma::vec& N, arma::mat& M)
+{
+    const arma::uword B = N.n_elem;
+    checkSizes(M, B, B);
+    for (arma::uword b = 0; b < B; ++b)
+        for (arma::uword a = 0; a < B; ++a)
+            M.at(a, b) += s * N.at(a) * N.at(b);
 }
 }
 
@@ -202,9 +285,18 @@ bool KvpReactiveTransport::calcDerivedResults(bool)
 void KvpReactiveTransport::addSpeciesToElementMatrix(int k, const arma::mat& m, arma::mat& M) const
 {
     const int n = numSpecies();
-    for (arma::uword j = 0; j < m.n_cols; ++j)
+    if (m.n_rows == 0)
+        return;
+    const arma::uword last = SpeciesLayout::index(int(m.n_rows) - 1, k, n);
+    checkSizes(M, last + 1, last + 1);
+    // Column j of the block goes to column j n + k, row i to row i n + k.
+    const arma::uword stride = arma::uword(n);
+    for (arma::uword j = 0; j < m.n_cols; ++j) {
+        double* target = M.colptr(SpeciesLayout::index(int(j), k, n)) + SpeciesLayout::index(0, k, n);
+        const double* source = m.colptr(j);
         for (arma::uword i = 0; i < m.n_rows; ++i)
-            M(SpeciesLayout::index(int(i), k, n), SpeciesLayout::index(int(j), k, n)) += m(i, j);
+            target[i * stride] += source[i];
+    }
 }
 
 void KvpReactiveTransport::addSpeciesToElementVector(int k, const arma::vec& v, arma::vec& V) const
@@ -237,40 +329,60 @@ void KvpReactiveTransport::fillDispersionCoefficient(const KvElement* element, c
     }
 }
 
-void KvpReactiveTransport::readCoefficients(const KvElement* element, const arma::vec* xi, int point,
-                                            bool elementPass, bool singleD, bool singleR, Coefficients& c) const
+void KvpReactiveTransport::readElementCoefficients(const KvElement* element, bool singleD, bool singleR,
+                                                   Coefficients& c) const
 {
-    // A value is read in the element pass when it needs no point, else at every point.
-    auto due = [&](bool constant) { return constant == elementPass; };
-    if (singleD && due(constantProperty(DispersionProperty))) {
-        c.D.set_size(arma::uword(dimension()), arma::uword(dimension()));
-        fillMatrixFromPropertyAc(propertyAc(DispersionProperty), element, xi, point, c.D);
-    }
-    if (singleR && due(constantProperty(RetardationProperty)))
-        c.R = propertyAc(RetardationProperty)->scalarValueAt(element, xi, point);
-    if (dimension() != 2)
-        c.h = 1.0;
-    else if (due(constantProperty(ThicknessProperty)))
-        c.h = propertyAc(ThicknessProperty)->scalarValueAt(element, xi, point);
-    if (due(constantProperty(PorosityProperty)))
-        c.phi = propertyAc(PorosityProperty)->scalarValueAt(element, xi, point);
-    if (const KvGaussAccessor* velocity = gaussAttrAc(VelocityAttribute)) {
-        if (!elementPass)
-            velocity->vectorValueAt(element, point, xi, c.v);
-    } else if (due(constantProperty(VelocityProperty))) {
-        propertyAc(VelocityProperty)->vectorValueAt(element, xi, c.v, point);
-    }
+    const arma::uword d = arma::uword(dimension());
+    c.pointD = singleD && !constantProperty(DispersionProperty);
+    c.pointR = singleR && !constantProperty(RetardationProperty);
+    c.pointH = dimension() == 2 && !constantProperty(ThicknessProperty);
+    c.pointPhi = !constantProperty(PorosityProperty);
+    c.pointV = gaussAttrAc(VelocityAttribute) || !constantProperty(VelocityProperty);
+    c.D.set_size(d, d);
+    if (singleD && !c.pointD)
+        fillMatrixFromPropertyAc(propertyAc(DispersionProperty), element, nullptr, -1, c.D);
+    if (singleR && !c.pointR)
+        c.R = propertyAc(RetardationProperty)->scalarValueAt(element, nullptr, -1);
+    c.h = dimension() == 2 && !c.pointH ? propertyAc(ThicknessProperty)->scalarValueAt(element, nullptr, -1) : 1.0;
+    if (!c.pointPhi)
+        c.phi = propertyAc(PorosityProperty)->scalarValueAt(element, nullptr, -1);
+    if (!c.pointV)
+        propertyAc(VelocityProperty)->vectorValueAt(element, nullptr, c.v, -1);
 }
 
-void KvpReactiveTransport::pointShape(const KvElement* element, const arma::mat& X, const arma::vec& xi,
-                                      arma::vec& N, arma::mat& dN, double& detJ) const
+void KvpReactiveTransport::readPointCoefficients(const KvElement* element, const arma::vec& xi, int point,
+                                                 Coefficients& c) const
 {
-    const KvShape& interpolation = isoParametric() ? element->shape() : element->linearShape();
+    if (c.pointD)
+        fillMatrixFromPropertyAc(propertyAc(DispersionProperty), element, &xi, point, c.D);
+    if (c.pointR)
+        c.R = propertyAc(RetardationProperty)->scalarValueAt(element, &xi, point);
+    if (c.pointH)
+        c.h = propertyAc(ThicknessProperty)->scalarValueAt(element, &xi, point);
+    if (c.pointPhi)
+        c.phi = propertyAc(PorosityProperty)->scalarValueAt(element, &xi, point);
+    if (!c.pointV)
+        return;
+    if (const KvGaussAccessor* velocity = gaussAttrAc(VelocityAttribute))
+        velocity->vectorValueAt(element, point, &xi, c.v);
+    else
+        propertyAc(VelocityProperty)->vectorValueAt(element, &xi, c.v, point);
+}
+
+KvpReactiveTransport::RuleShapes KvpReactiveTransport::ruleShapes(const KvElement* element,
+                                                                  const KvIntegrationRule& rule) const
+{
+    const KvShapeAtPoints& full = KvShapeAtPoints::of(element->shape(), rule);
+    return {full, isoParametric() ? full : KvShapeAtPoints::of(element->linearShape(), rule)};
+}
+
+void KvpReactiveTransport::pointShape(const RuleShapes& shapes, const arma::mat& X, int p, arma::vec& N, arma::mat& dN,
+                                      double& detJ)
+{
     arma::mat J;
-    element->shape().jacobian(xi, X, J);
-    interpolation.values(xi, N);
-    interpolation.cartesianDerivatives(xi, J, dN);
-    detJ = KvShape::measure(J);
+    shapes.full.jacobian(p, X, J);
+    N = shapes.interpolation.values(p);
+    shapes.interpolation.cartesianDerivatives(p, J, dN, detJ);
 }
 
 KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvElement* element, KvpFemMatrixSet& matrices,
@@ -290,7 +402,7 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvEleme
     const bool singleR = n == 1 || !attribute(MultiRetardation).toBool();
 
     Coefficients c;
-    readCoefficients(element, nullptr, -1, true, singleD, singleR, c);
+    readElementCoefficients(element, singleD, singleR, c);
 
     const KvIntegrationRule& rule = elementIntegrationRule(element->type());
     const bool stiffnessInUse = matrices.inUse(0);
@@ -304,41 +416,55 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvEleme
     if (vectors.inUse(0) || vectors.inUse(1))
         fillElementNodeValues(svAc(0), element, ce, B);
 
-    arma::vec N;
+    const RuleShapes shapes = ruleShapes(element, rule);
     const arma::uword d = static_cast<arma::uword>(dimension());
-    arma::mat dN, Dk(d, d), block, advection, NNt;
+    const arma::uword size = static_cast<arma::uword>(B);
+    arma::vec N;
+    arma::mat dN, Q, Dk(d, d), block(size, size), advection(size, size), NNt(size, size);
+    const arma::mat noDispersion(d, d, arma::fill::zeros);
+    const arma::vec noVelocity(d, arma::fill::zeros);
     for (int p = 0; p < rule.numPoints(); ++p) {
         const arma::vec& xi = rule.point(p);
-        readCoefficients(element, &xi, p, false, singleD, singleR, c);
+        readPointCoefficients(element, xi, p, c);
         double detJ;
-        pointShape(element, X, xi, N, dN, detJ);
+        pointShape(shapes, X, p, N, dN, detJ);
         const double W = rule.weight(p) * c.h * detJ;
 
         if (stiffnessWanted) {
-            if (n == 1) {
-                stiffness += W * dN.t() * (c.phi * c.D * dN - c.v * N.t());
-            } else if (singleD) {
-                block = W * dN.t() * (c.phi * c.D * dN - c.v * N.t());
-                for (int k = 0; k < n; ++k)
-                    addSpeciesToElementMatrix(k, block, stiffness);
+            if (n == 1 || singleD) {
+                fillFluxOperator(c.phi, c.D, dN, c.v, N, Q);
+                if (n == 1) {
+                    addGradientProduct(W, dN, Q, stiffness);
+                } else {
+                    block.zeros();
+                    addGradientProduct(W, dN, Q, block);
+                    for (int k = 0; k < n; ++k)
+                        addSpeciesToElementMatrix(k, block, stiffness);
+                }
             } else {
-                advection = W * dN.t() * c.v * N.t();
+                advection.zeros();
+                fillFluxOperator(0.0, noDispersion, dN, c.v, N, Q);
+                addGradientProduct(-W, dN, Q, advection);
                 for (int k = 0; k < n; ++k) {
                     fillDispersionCoefficient(element, xi, p, k, Dk);
-                    block = W * c.phi * dN.t() * Dk * dN - advection;
-                    addSpeciesToElementMatrix(k, block, stiffness);
+                    fillFluxOperator(c.phi, Dk, dN, noVelocity, N, Q);
+                    block.zeros();
+                    addGradientProduct(W, dN, Q, block);
+                    addSpeciesToElementMatrix(k, block - advection, stiffness);
                 }
             }
         }
         if (capacityWanted) {
             if (n == 1) {
-                capacity += (W * c.phi * c.R) * N * N.t();
+                addMass(W * c.phi * c.R, N, capacity);
             } else if (singleR) {
-                block = (W * c.phi * c.R) * N * N.t();
+                block.zeros();
+                addMass(W * c.phi * c.R, N, block);
                 for (int k = 0; k < n; ++k)
                     addSpeciesToElementMatrix(k, block, capacity);
             } else {
-                NNt = N * N.t();
+                NNt.zeros();
+                addMass(1.0, N, NNt);
                 const double* R = propertyAc(RetardationProperty)->valueAt(element, &xi, p);
                 for (int k = 0; k < n; ++k)
                     addSpeciesToElementMatrix(k, (W * c.phi * R[k]) * NNt, capacity);
@@ -374,12 +500,13 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
 
     const bool singleD = n == 1 || !attribute(MultiDispersion).toBool();
     Coefficients c;
-    readCoefficients(element, nullptr, -1, true, singleD, true, c);
+    readElementCoefficients(element, singleD, true, c);
     const bool fixed = bc == boundaryCondition(FixedConcentration);
     const bool surfaceFlux = bc == boundaryCondition(SurfaceFlux);
     const bool mixed = bc == boundaryCondition(ThirdKind);
     const bool normalIsConstant = element->borderNormalIsConstant(border);
     const KvIntegrationRule& rule = borderIntegrationRule(element->type(), border);
+    const RuleShapes shapes = ruleShapes(element, rule);
 
     arma::mat m(B, B);
     arma::vec r(B), N, normal, Dn, values;
@@ -400,8 +527,8 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
             if (p == 0 || !normalIsConstant)
                 normal = element->borderNormal(X, border, xi);
             double detJ;
-            pointShape(element, X, xi, N, dN, detJ);
-            readCoefficients(element, &xi, p, false, singleD, true, c);
+            pointShape(shapes, X, p, N, dN, detJ);
+            readPointCoefficients(element, xi, p, c);
             const double S = rule.weight(p) * c.h * element->borderMeasure(X, border, xi);
             if (!singleD)
                 fillDispersionCoefficient(element, xi, p, k, Dk);

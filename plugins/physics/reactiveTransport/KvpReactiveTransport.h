@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 class KvCellAccessor;
+class KvShapeAtPoints;
 
 // Advection, dispersion and retardation of n dissolved species c_k in a porous medium:
 //
@@ -61,7 +62,7 @@ protected:
     arma::vec boundarySpeciesValues;
 
 private:
-    // Material values at a point: D (d x d), R, h, phi, v.
+    // Material values at a point: D (d x d), R, h, phi, v, and which of them need the point.
     struct Coefficients
     {
         arma::mat D;
@@ -69,14 +70,24 @@ private:
         double h = 1.0;
         double phi = 0.0;
         arma::vec v;
+        bool pointD = false, pointR = false, pointH = false, pointPhi = false, pointV = false;
     };
-    // Reads the values that need no point (elementPass) or those that do (the others).
-    void readCoefficients(const KvElement* element, const arma::vec* xi, int point, bool elementPass,
-                          bool singleD, bool singleR, Coefficients& c) const;
-    // N, the cartesian derivatives and |J| of the interpolation at xi, the Jacobian always from
-    // the element's full shape.
-    void pointShape(const KvElement* element, const arma::mat& X, const arma::vec& xi, arma::vec& N,
-                    arma::mat& dN, double& detJ) const;
+    // Reads, for an element, the values that need no point and notes the others.
+    void readElementCoefficients(const KvElement* element, bool singleD, bool singleR, Coefficients& c) const;
+    // Reads the values that need the point.
+    void readPointCoefficients(const KvElement* element, const arma::vec& xi, int point, Coefficients& c) const;
+    // The element's full shape and its interpolation shape (the full one, or the vertex one
+    // without iso-parametric interpolation) at the points of a rule.
+    struct RuleShapes
+    {
+        const KvShapeAtPoints& full;
+        const KvShapeAtPoints& interpolation;
+    };
+    RuleShapes ruleShapes(const KvElement* element, const KvIntegrationRule& rule) const;
+    // N, the cartesian derivatives and |J| of the interpolation at point p, the Jacobian always
+    // from the full shape.
+    static void pointShape(const RuleShapes& shapes, const arma::mat& X, int p, arma::vec& N, arma::mat& dN,
+                           double& detJ);
     void addSpeciesToElementMatrix(int k, const arma::mat& m, arma::mat& M) const;
     void addSpeciesToElementVector(int k, const arma::vec& v, arma::vec& V) const;
     // The dispersion tensor of one species when "multiDispersion" is set; D must be d x d.

@@ -23,11 +23,18 @@ KvPluginObjectFactory* factoryOf(QObject* instance)
 {
     return qobject_cast<KvPluginObjectFactory*>(instance);
 }
+
+// The module, loaded so that it can be unloaded again (QPluginLoader keeps plug-ins loaded by
+// default): every test leaves the process without it.
+struct Module : QPluginLoader
+{
+    Module() : QPluginLoader(modulePath) { setLoadHints(QLibrary::LoadHints()); }
+};
 }
 
 TEST(ReactiveTransportModule, MetadataIsReadWithoutLoading)
 {
-    QPluginLoader loader(modulePath);
+    Module loader;
     const QJsonObject metaData = loader.metaData();
     EXPECT_EQ(metaData.value("IID").toString(), "Kavra.PluginFactoryInterface.1.1");
     EXPECT_EQ(metaData.value("className").toString(), "KvpReactiveTransportFactory");
@@ -51,7 +58,7 @@ TEST(ReactiveTransportModule, QueryMetadataGivesTheExactSection)
 
 TEST(ReactiveTransportModule, FactoryIsASingletonUntilDeleted)
 {
-    QPluginLoader loader(modulePath);
+    Module loader;
     QObject* first = loader.instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(loader.instance(), first);
@@ -71,7 +78,7 @@ TEST(ReactiveTransportModule, FactoryIsASingletonUntilDeleted)
 
 TEST(ReactiveTransportModule, MetacastAnswersTheClassAndTheInterface)
 {
-    QPluginLoader loader(modulePath);
+    Module loader;
     QObject* factory = loader.instance();
     ASSERT_NE(factory, nullptr);
     void* asInterface = factory->qt_metacast("KvPluginObjectFactory");
@@ -102,7 +109,7 @@ TEST(ReactiveTransportModule, FactoryTableIsExactAndCaseSensitive)
         {"Physics", "unknown", nullptr},
         {"", "", nullptr},
     };
-    QPluginLoader loader(modulePath);
+    Module loader;
     KvPluginObjectFactory* factory = factoryOf(loader.instance());
     ASSERT_NE(factory, nullptr);
     for (const Row& row : rows) {
@@ -126,7 +133,7 @@ TEST(ReactiveTransportModule, FactoryTableIsExactAndCaseSensitive)
 
 TEST(ReactiveTransportModule, VersionListsAreBuiltOnce)
 {
-    QPluginLoader loader(modulePath);
+    Module loader;
     KvPluginObjectFactory* factory = factoryOf(loader.instance());
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(&factory->versionInfo(), &factory->versionInfo());
@@ -145,8 +152,7 @@ TEST(ReactiveTransportModule, VersionListsAreBuiltOnce)
 TEST(ReactiveTransportModule, ScriptResourceLivesWhileLoaded)
 {
     EXPECT_FALSE(QFile::exists(scriptPath));
-    QPluginLoader loader(modulePath);
-    loader.setLoadHints(QLibrary::LoadHints());  // QPluginLoader prevents unloading by default
+    Module loader;
     ASSERT_TRUE(loader.load()) << loader.errorString().toStdString();
     QFile script(scriptPath);
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
@@ -160,7 +166,7 @@ TEST(ReactiveTransportModule, ScriptResourceLivesWhileLoaded)
                          "end\r\n"
                          "\r\n"));
     script.close();
-    ASSERT_TRUE(loader.unload());
+    ASSERT_TRUE(loader.unload()) << loader.errorString().toStdString();
     EXPECT_FALSE(QFile::exists(scriptPath));
 }
 
@@ -178,7 +184,7 @@ int recordCheck(lua_State* L)
 
 TEST(ReactiveTransportModule, ScriptHandsTheDefinitionToTheHostCheck)
 {
-    QPluginLoader loader(modulePath);
+    Module loader;
     ASSERT_TRUE(loader.load());
     QFile script(scriptPath);
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));

@@ -73,6 +73,7 @@ TEST(ReactiveTransportModule, FactoryIsASingletonUntilDeleted)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(instanceFunction(), second);
     EXPECT_NE(factoryOf(second), nullptr);
+    delete second;  // the loader owns only the factory it made
     loader.unload();
 }
 

@@ -40,6 +40,10 @@ enum NodeAttribute {
     NumNodeAttributes = 14
 };
 
+// Names of the named node attributes 0, 2, ..., 12.
+const char* const nodeAttributeNames[NumNodeAttributes / 2] = {"IonSol", "SIndex", "pH", "EqRxn", "Mineral",
+                                                                "poroM", "KinCtr"};
+
 // Integration-point attribute of "iphreeqc": the mineral mass.
 const int MineralMassAttribute = 1;
 

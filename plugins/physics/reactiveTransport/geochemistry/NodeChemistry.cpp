@@ -1,0 +1,289 @@
+#include "NodeChemistry.h"
+
+#include "KvElementMesh.h"
+#include "KvSimulationData.h"
+#include "KvValueAccessor.h"
+#include "KvpFemVectorSet.h"
+#include "KvpReactiveTransport.h"
+#include "ResultMapping.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <iostream>
+
+namespace Geochem {
+
+namespace {
+const char* const DatabaseError = QT_TRANSLATE_NOOP("Geochem", "Error loading IPhreeqc database: %1");
+const char* const RunError = QT_TRANSLATE_NOOP("Geochem", "Error executing IPhreeqc: %1");
+
+arma::vec valuesOf(const KvValueAccessor* accessor, int node, int count)
+{
+    const double* values = accessor->value(node);
+    return arma::vec(values, arma::uword(count));
+}
+}
+
+const Dialect chemicalReactionDialect = {&chemicalReactionStyle, true, false, true, RecordRows::All, RecordRows::All};
+const Dialect iphreeqcDialect = {&iphreeqcStyle, false, true, false, RecordRows::Last, RecordRows::First};
+
+NodeChemistry::NodeChemistry(KvpReactiveTransport& physics, const Dialect& dialect)
+    : _physics(physics), _dialect(dialect)
+{
+}
+
+int NodeChemistry::numNodes() const
+{
+    return _physics.mesh() ? _physics.mesh()->numNodes() : 0;
+}
+
+double NodeChemistry::setting(int index) const
+{
+    return _physics.attribute(index).toDouble();
+}
+
+SolutionValues NodeChemistry::solution(int firstIndex) const
+{
+    SolutionValues s;
+    s.temp = setting(firstIndex + Temp);
+    s.pH = setting(firstIndex + PH);
+    s.pe = setting(firstIndex + Pe);
+    s.density = setting(firstIndex + Dw);
+    s.water = setting(firstIndex + Mw);
+    s.alkalinity = setting(firstIndex + Alk);
+    for (int i = 0; i < NumTotals; ++i)
+        s.totals[i] = setting(firstIndex + Ca + i);
+    return s;
+}
+
+std::string NodeChemistry::reactionType() const
+{
+    return _physics.attribute(ReactionTypeAttribute).toString().toStdString();
+}
+
+double NodeChemistry::timeStep() const
+{
+    const KvSimulationData* simulation = _physics.simulationData();
+    return simulation->currentTime() - simulation->previousTime();
+}
+
+bool NodeChemistry::failed(const QString& text) const
+{
+    _physics.logger().log(KvLogCategory::Failure, text);
+    return false;
+}
+
+bool NodeChemistry::engineFailed(IPhreeqc& engine, const char* message) const
+{
+    if (!_dialect.errorsOnStandardOutput)
+        return failed(tr(message).arg(QString::fromUtf8(engine.GetErrorString())));
+    std::cout << engine.GetErrorString() << std::endl;
+    return false;
+}
+
+// ---- database and runs ----
+
+bool NodeChemistry::loadDatabase(IPhreeqc& engine) const
+{
+    const QString name = _physics.attribute(DataBaseAttribute).toString();
+    const QByteArray file = QFile::encodeName(_physics.simulationData()->path().translatePath(name));
+    return engine.LoadDatabase(file.constData()) == 0 || engineFailed(engine, DatabaseError);
+}
+
+bool NodeChemistry::run(IPhreeqc& engine) const
+{
+    return engine.RunAccumulated() == 0 || engineFailed(engine, RunError);
+}
+
+// ---- inputs ----
+
+void NodeChemistry::createInitial(IPhreeqc& engine, int node) const
+{
+    const int first = _dialect.firstSetting();
+    PhaseValues p;
+    p.siCalcite = setting(first + SIcal);
+    p.molesCalcite = setting(first + NEcal);
+    p.siDolomite = setting(first + SIdol);
+    p.molesDolomite = setting(first + NEdol);
+    p.kineticCalcite = setting(first + NCal);
+    p.kineticDolomite = setting(first + NDol);
+    p.areaCalcite = setting(first + SrCal);
+    p.areaDolomite = setting(first + Srdol);
+    switchFilesOn(engine);
+    accumulate(engine, initialInput(node, reactionType(), solution(first), p, *_dialect.input));
+}
+
+void NodeChemistry::createBoundary(IPhreeqc& engine) const
+{
+    switchFilesOn(engine);
+    accumulate(engine, boundaryInput(solution(_dialect.firstSetting() + NumSettings)));
+}
+
+bool NodeChemistry::createStep(IPhreeqc& engine, int node) const
+{
+    const KvValueAccessor* concentrations = nodeValues(IonSolCompanion, NumSpecies, true);
+    const KvValueAccessor* minerals = concentrations ? nodeValues(Mineral, NumPhaseValues, true) : nullptr;
+    const KvValueAccessor* phases = minerals ? nodeValues(EqRxn, NumPhaseValues, true) : nullptr;
+    if (!phases)
+        return false;
+    StepValues v;
+    v.concentrations = valuesOf(concentrations, node, NumSpecies);
+    v.minerals = valuesOf(minerals, node, NumPhaseValues);
+    v.phases = valuesOf(phases, node, NumPhaseValues);
+    v.dt = timeStep();
+    accumulate(engine, stepInput(node, reactionType(), v, *_dialect.input));
+    return true;
+}
+
+// ---- saves ----
+
+KvValueAccessor* NodeChemistry::nodeValues(int id, int size, bool readOnly) const
+{
+    KvValueAccessor* accessor = _physics.nodeAttrAc(id);
+    if (!accessor)
+        return nullptr;
+    const int held = accessor->valueSize();
+    if (held == size || (readOnly && held > size))
+        return accessor;
+    failed(tr("%1: Node attribute \"%2\" holds %3 values per node; the geochemical model needs %4.")
+               .arg(_physics.pluginName(), nodeAttributeNames[id / 2])
+               .arg(held)
+               .arg(size));
+    return nullptr;
+}
+
+bool NodeChemistry::writeNodeValues(int node, std::initializer_list<NodeWrite> writes) const
+{
+    std::vector<KvValueAccessor*> accessors;
+    for (const NodeWrite& w : writes) {
+        accessors.push_back(nodeValues(w.id, int(w.values.n_elem), false));
+        if (!accessors.back())
+            return false;
+    }
+    auto accessor = accessors.begin();
+    for (const NodeWrite& w : writes)
+        (*accessor++)->setValue(node, w.values.memptr());
+    return true;
+}
+
+bool NodeChemistry::readNodeRecord(IPhreeqc& engine, RecordRows rows, int node, arma::vec& record) const
+{
+    return readRecord(engine, rows, NodeColumns, record)
+           || failed(tr("Error retrieving IPhreeqc data for node %1").arg(node));
+}
+
+bool NodeChemistry::saveInitial(IPhreeqc& engine, int node) const
+{
+    arma::vec record;
+    if (!readNodeRecord(engine, _dialect.initialRows, node, record))
+        return false;
+    KvValueAccessor* concentrations = _physics.svAc(0);
+    if (!concentrations || concentrations->valueSize() != NumSpecies)
+        return failed(tr("%1: State variable \"C\" holds %2 species; the geochemical model exchanges %3.")
+                          .arg(_physics.pluginName())
+                          .arg(concentrations ? concentrations->valueSize() : 0)
+                          .arg(NumSpecies));
+    const NodeRecord r = mapRecord(record, true);
+    // The step reads the phases and reactants from 6 and 8: they start as the companions do.
+    if (!writeNodeValues(node, {{IonSolCompanion, r.ions},
+                                {MineralCompanion, r.reactants},
+                                {Mineral, r.reactants},
+                                {EqRxnCompanion, r.phases},
+                                {EqRxn, r.phases},
+                                {SIndexCompanion, r.indices}}))
+        return false;
+    concentrations->setValue(node, r.ions.memptr());
+    return true;
+}
+
+bool NodeChemistry::saveStep(IPhreeqc& engine, int node) const
+{
+    arma::vec record;
+    if (!readNodeRecord(engine, _dialect.stepRows, node, record))
+        return false;
+    const KvValueAccessor* before = nodeValues(IonSolCompanion, NumSpecies, true);
+    const KvValueAccessor* porosityBefore = before ? nodeValues(PoroMCompanion, NumPorosityValues, true) : nullptr;
+    if (!porosityBefore)
+        return false;
+    const NodeRecord r = mapRecord(record, false);
+    const double dt = timeStep();
+    const arma::vec old = valuesOf(before, node, NumSpecies);
+    const arma::vec rates = reactionRates(r.ions, old, setting(_dialect.firstSetting() + Porosity), dt);
+    const arma::vec porosity = porosityAfterStep(r.ions, old, valuesOf(porosityBefore, node, NumPorosityValues), dt);
+    return writeNodeValues(
+        node, {{IonSol, rates}, {SIndex, r.indices}, {Mineral, r.reactants}, {EqRxn, r.phases}, {PoroM, porosity}});
+}
+
+bool NodeChemistry::saveBoundary(IPhreeqc& engine, arma::vec& boundarySpeciesValues) const
+{
+    arma::vec record;
+    if (!readRecord(engine, RecordRows::All, BoundaryColumns, record))
+        return failed(tr("Error retrieving IPhreeqc data for the boundary solution"));
+    const int n = _physics.numSpecies();
+    if (n > BoundaryColumns)
+        return failed(tr("%1: State variable \"C\" holds %2 species; the boundary solution gives %3.")
+                          .arg(_physics.pluginName())
+                          .arg(n)
+                          .arg(BoundaryColumns));
+    boundarySpeciesValues = boundaryValues(record, n);
+    return true;
+}
+
+// ---- loops ----
+
+bool NodeChemistry::runInitial(IPhreeqc& engine, const NodeRun& operations) const
+{
+    for (int node = 0; node < numNodes(); ++node) {
+        if (!operations.create(node) || !operations.run() || !operations.save(node))
+            return false;
+        engine.ClearAccumulatedLines();
+    }
+    return true;
+}
+
+bool NodeChemistry::runSteps(IPhreeqc& engine, const NodeRun& operations) const
+{
+    const std::string type = reactionType();
+    for (int node = 0; node < numNodes(); ++node) {
+        bool runs = true;
+        if (!operations.create(node) || !nodeRuns(type, node, runs))
+            return false;
+        if (runs ? !(operations.run() && operations.save(node)) : !clearRates(node))
+            return false;
+        engine.ClearAccumulatedLines();
+    }
+    return true;
+}
+
+bool NodeChemistry::nodeRuns(const std::string& type, int node, bool& runs) const
+{
+    runs = true;
+    if (type != KineticsType)
+        return true;
+    const KvValueAccessor* minerals = nodeValues(Mineral, 1, true);
+    const KvValueAccessor* control = minerals ? nodeValues(KinCtr, 1, true) : nullptr;
+    if (!control)
+        return false;
+    runs = control->value(node)[0] >= minerals->value(node)[0];
+    return true;
+}
+
+bool NodeChemistry::clearRates(int node) const
+{
+    KvValueAccessor* rates = _physics.nodeAttrAc(IonSol);
+    if (!rates)
+        return false;
+    const std::vector<double> zeros(size_t(rates->valueSize()), 0.0);
+    return rates->setValue(node, zeros.data());
+}
+
+bool NodeChemistry::stepDue(const KvpFemVectorSet& vectors) const
+{
+    const KvSimulationData* simulation = _physics.simulationData();
+    const double t = simulation->currentTime();
+    const double dt = t - simulation->previousTime();
+    return vectors.inUse(0) && t >= dt && dt > 0.0 && std::isfinite(dt);
+}
+
+} // namespace Geochem

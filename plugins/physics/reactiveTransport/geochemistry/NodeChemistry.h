@@ -1,0 +1,90 @@
+#pragma once
+
+#include "GeochemDialect.h"
+
+#include <armadillo>
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <initializer_list>
+
+class KvValueAccessor;
+class KvpFemVectorSet;
+class KvpReactiveTransport;
+
+// The chemistry of the mesh nodes that both geochemical models run through their engine:
+// the database, the inputs built from the node's attributes, the runs with their error
+// reports, the saves of a run's record into the node attributes, and the loops over the nodes.
+//
+// Per node the models keep, by node-attribute index: 0 the reaction rates, 1 the
+// concentrations the chemistry last saw, 2 and 3 the saturation indices, 6 and 7 the
+// equilibrium phases, 8 and 9 the kinetic reactants, 10 the porosity triple after a step and
+// 11 the one before it, 12 the kinetic control.
+namespace Geochem {
+
+class NodeChemistry
+{
+    Q_DECLARE_TR_FUNCTIONS(Geochem)
+
+public:
+    NodeChemistry(KvpReactiveTransport& physics, const Dialect& dialect);
+
+    // Loads the database that "iPhreeqcDataBase" names, resolved from the model's folder.
+    bool loadDatabase(IPhreeqc& engine) const;
+    // Runs the accumulated input.
+    bool run(IPhreeqc& engine) const;
+
+    // The inputs: the initial condition of a node and the boundary solution switch the
+    // engine's files on; a step input needs the node's values (false when they are too few).
+    void createInitial(IPhreeqc& engine, int node) const;
+    void createBoundary(IPhreeqc& engine) const;
+    bool createStep(IPhreeqc& engine, int node) const;
+
+    // The saves of the last run's record.
+    bool saveInitial(IPhreeqc& engine, int node) const;
+    bool saveStep(IPhreeqc& engine, int node) const;
+    bool saveBoundary(IPhreeqc& engine, arma::vec& boundarySpeciesValues) const;
+
+    // The operations a loop calls per node, the models' own.
+    struct NodeRun {
+        std::function<bool(int)> create;
+        std::function<bool()> run;
+        std::function<bool(int)> save;
+    };
+    // Every node in order: build, run, save, empty the input. The first failure ends the loop.
+    bool runInitial(IPhreeqc& engine, const NodeRun& operations) const;
+    // The same for a step; under "Kinetics" a node whose kinetic control is below its first
+    // mineral value is not run: it keeps its values and gets zero rates.
+    bool runSteps(IPhreeqc& engine, const NodeRun& operations) const;
+
+    // A step is due when vector 0 is in use and the step dt = t - tp is positive and finite,
+    // with t >= dt.
+    bool stepDue(const KvpFemVectorSet& vectors) const;
+
+private:
+    int numNodes() const;
+    double setting(int index) const;
+    SolutionValues solution(int firstIndex) const;
+    std::string reactionType() const;
+    double timeStep() const;
+    bool failed(const QString& text) const;
+    bool engineFailed(IPhreeqc& engine, const char* message) const;
+    // The accessor of a node attribute holding size values per node (at least size when
+    // reading only); null when it is missing or holds another number, the latter with a message.
+    KvValueAccessor* nodeValues(int id, int size, bool readOnly) const;
+    // Values for node attributes, written only when every attribute holds their size.
+    struct NodeWrite {
+        int id;
+        const arma::vec& values;
+    };
+    bool writeNodeValues(int node, std::initializer_list<NodeWrite> writes) const;
+    bool readNodeRecord(IPhreeqc& engine, RecordRows rows, int node, arma::vec& record) const;
+    bool nodeRuns(const std::string& type, int node, bool& runs) const;
+    bool clearRates(int node) const;
+
+    KvpReactiveTransport& _physics;
+    const Dialect& _dialect;
+};
+
+} // namespace Geochem

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <armadillo>
+
+#include <string>
+#include <vector>
+
+// The PHREEQC inputs of the geochemical models, one builder per block, each returning its
+// lines in the order they go to the engine.
+namespace Geochem {
+
+typedef std::vector<std::string> InputLines;
+
+// The reaction blocks a "reactionType" text selects.
+enum class ReactionKind { Equilibrium, Kinetics, Mixed, Alkalinity };
+
+// "Kinetics", "mixed" and, with the alkalinity form, "Alkalinity" (exact, case-sensitive);
+// any other text is the equilibrium form.
+ReactionKind reactionKind(const std::string& type, bool alkalinityForm);
+
+// Where the texts of the two models differ.
+struct InputStyle {
+    bool alkalinityForm;           // "Alkalinity" selects the alkalinity rate programs
+    const char* alkalinitySuffix;  // after the alkalinity of the initial solution
+    const char* initialTimeStep;   // the time step of the initial run
+    // Line ends of the step input's tail.
+    const char* stepRunCells;
+    const char* stepSelectedOutput;
+    const char* stepTotals;
+    const char* stepAppend;
+};
+extern const InputStyle chemicalReactionStyle;
+extern const InputStyle iphreeqcStyle;
+
+// SOLUTION 1: temperature, pH, pe, density, water mass, alkalinity and the totals of Ca, Cl,
+// Mg, C, Fe and Na in mol/L.
+struct SolutionValues {
+    double temp = 0, pH = 0, pe = 0, density = 0, water = 0, alkalinity = 0;
+    double totals[6] = {};
+};
+
+// The phases of the initial condition: equilibrium Calcite and Dolomite (target saturation
+// index, moles), kinetic Calcite and Dolomite (moles, reactive surface).
+struct PhaseValues {
+    double siCalcite = 0, molesCalcite = 0, siDolomite = 0, molesDolomite = 0;
+    double kineticCalcite = 0, kineticDolomite = 0, areaCalcite = 0, areaDolomite = 0;
+};
+
+// What a step input carries: the node's seven concentrations (mol/m3, the H+ activity last),
+// the kinetic reactants and the equilibrium phases (each Calcite, change, Dolomite, change)
+// and the time step.
+struct StepValues {
+    arma::vec concentrations;
+    arma::vec minerals;
+    arma::vec phases;
+    double dt = 0;
+};
+
+InputLines solutionBlock(const SolutionValues& s, const char* alkalinitySuffix);
+InputLines reactionBlock(ReactionKind kind, const PhaseValues& p);
+InputLines initialTail(int node, const char* timeStepLine);
+InputLines boundaryRun();
+InputLines stepHead(int node, const arma::vec& concentrations);
+InputLines modifyBlock(ReactionKind kind, const arma::vec& minerals, const arma::vec& phases);
+InputLines stepTail(int node, double dt, const InputStyle& style);
+
+// The whole inputs.
+InputLines initialInput(int node, const std::string& type, const SolutionValues& s, const PhaseValues& p,
+                        const InputStyle& style);
+InputLines boundaryInput(const SolutionValues& s);
+InputLines stepInput(int node, const std::string& type, const StepValues& v, const InputStyle& style);
+
+} // namespace Geochem

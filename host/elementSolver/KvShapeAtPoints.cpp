@@ -32,17 +32,7 @@ const KvShapeAtPoints& KvShapeAtPoints::of(const KvShape& shape, const KvIntegra
 
 void KvShapeAtPoints::jacobian(int point, const arma::mat& X, arma::mat& J) const
 {
-    const arma::mat& dN = naturalDerivatives(point);
-    if (X.n_rows != dN.n_cols)
-        throw std::invalid_argument("KvShapeAtPoints::jacobian: node rows and shape functions differ");
-    J.set_size(dN.n_rows, X.n_cols);
-    for (arma::uword c = 0; c < X.n_cols; ++c)
-        for (arma::uword r = 0; r < dN.n_rows; ++r) {
-            double sum = 0.0;
-            for (arma::uword k = 0; k < dN.n_cols; ++k)
-                sum += dN.at(r, k) * X.at(k, c);
-            J.at(r, c) = sum;
-        }
+    KvShape::jacobianOf(naturalDerivatives(point), X, J);
 }
 
 void KvShapeAtPoints::cartesianDerivatives(int point, const arma::mat& J, arma::mat& dNdx, double& detJ) const

@@ -433,14 +433,20 @@ void KvShape::jacobian(const arma::vec& xi, const arma::mat& X, arma::mat& J) co
                                     + " node rows for " + std::to_string(_numFunctions)
                                     + " functions");
     const NaturalDerivatives dN(*this, xi);
-    const arma::mat& D = dN.matrix();
+    jacobianOf(dN.matrix(), X, J);
+}
+
+void KvShape::jacobianOf(const arma::mat& dN, const arma::mat& X, arma::mat& J)
+{
+    if (X.n_rows != dN.n_cols)
+        throw std::invalid_argument("KvShape::jacobianOf: node rows and shape functions differ");
     // A small product: loops beat a BLAS call at these sizes.
-    J.set_size(D.n_rows, X.n_cols);
+    J.set_size(dN.n_rows, X.n_cols);
     for (arma::uword c = 0; c < X.n_cols; ++c)
-        for (arma::uword r = 0; r < D.n_rows; ++r) {
+        for (arma::uword r = 0; r < dN.n_rows; ++r) {
             double sum = 0.0;
-            for (arma::uword k = 0; k < D.n_cols; ++k)
-                sum += D.at(r, k) * X.at(k, c);
+            for (arma::uword k = 0; k < dN.n_cols; ++k)
+                sum += dN.at(r, k) * X.at(k, c);
             J.at(r, c) = sum;
         }
 }

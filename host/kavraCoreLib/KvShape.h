@@ -28,6 +28,8 @@ public:
 
     // J = dN * X: dimension() rows, one column per coordinate.
     void jacobian(const arma::vec& xi, const arma::mat& X, arma::mat& J) const;
+    // J = dN * X for natural derivatives dN computed before.
+    static void jacobianOf(const arma::mat& dN, const arma::mat& X, arma::mat& J);
     // Signed determinant of a square Jacobian.
     static double determinant(const arma::mat& J);
     // |det J| for a square Jacobian, the length or area element sqrt(det(J J^T)) otherwise.

@@ -35,10 +35,10 @@ GeochemFixture::GeochemFixture(Model model, const GeochemSetup& setup) : _model(
     const QString text =
         QString("mesh = %1\n"
                 "physics = { attributes = { %2, %3 }, properties = {{ %4 }},"
-                " stateVars = { C = %5 }, nodeAttributes = { %6, %7 }, gaussAttributes = { %8 } }")
+                " stateVars = { C = %5 }, nodeAttributes = { %6, %7 }, gaussAttributes = { %8 }, bc = { %9 } }")
             .arg(grid.lua(), defaultAttributes, setup.attributes.isEmpty() ? "Fe = 0" : setup.attributes,
                  setup.properties, setup.concentrations, defaultNodeAttributes,
-                 setup.nodeAttributes.isEmpty() ? "pH = {7}" : setup.nodeAttributes, setup.gaussAttributes);
+                 setup.nodeAttributes.isEmpty() ? "pH = {7}" : setup.nodeAttributes, setup.gaussAttributes, setup.bc);
     QString error;
     if (!_env.doString(text, "fixture", &error))
         return;
@@ -104,6 +104,18 @@ std::vector<std::string> GeochemFixture::stepInput(int node, bool* result)
     if (result)
         *result = created;
     return Scripted::of(engine).lines;
+}
+
+bool GeochemFixture::saveInitial(IPhreeqc& engine, int node)
+{
+    return _model == ChemicalReaction ? chemical().saveIPhreeqcValuestoMeshIC(engine, node)
+                                      : iphreeqc().saveIPhreeqcValuesToMeshIC(engine, node);
+}
+
+bool GeochemFixture::saveStep(IPhreeqc& engine, int node)
+{
+    return _model == ChemicalReaction ? chemical().saveIPhreeqcValuestoNode(engine, node)
+                                      : iphreeqc().saveIPhreeqcValuesToNode(engine, node);
 }
 
 std::vector<double> GeochemFixture::nodeValues(int attribute, int node) const

@@ -26,6 +26,7 @@ struct GeochemSetup
     QString concentrations = "{1, 2, 3, 4, 0, 5, 1e-7}";      // initial "C"
     QString gaussAttributes;                                 // the model's integration-point attributes
     QString properties = "D = 1e-9, k = 1, phi = 0.3, h = 1, v = {0, 0}";
+    QString bc;                                              // the boundary conditions
     int cells = 1;                                           // cells in a row of unit squares
     KvCellType type = KvQuad4;
 };
@@ -57,6 +58,9 @@ public:
     std::vector<std::string> initialInput(int node);
     std::vector<std::string> boundaryInput();
     std::vector<std::string> stepInput(int node, bool* result = nullptr);
+    // The saves of the physics, whichever the model.
+    bool saveInitial(IPhreeqc& engine, int node);
+    bool saveStep(IPhreeqc& engine, int node);
 
     std::vector<double> nodeValues(int attribute, int node) const;
     void setNodeValues(int attribute, int node, const std::vector<double>& values);

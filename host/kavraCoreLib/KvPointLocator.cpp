@@ -37,7 +37,24 @@ arma::vec KvPointLocator::position(const KvCell* cell, const arma::vec* xi) cons
             x += N(i) * nodePosition(cell->node(int(i)));
         return x;
     }
+    if (xi && shape)
+        return midPlanePosition(cell, *shape, *xi);
     for (int i = 0; i < cell->numNodes(); ++i)
         x += nodePosition(cell->node(i));
     return x / double(cell->numNodes());
+}
+
+arma::vec KvPointLocator::midPlanePosition(const KvCell* cell, const KvShape& shape, const arma::vec& xi) const
+{
+    // A mid-plane node lies halfway between the two facing vertices that share its natural
+    // coordinates: each vertex takes half the function of its mid-plane node.
+    const KvCellGeometry g = cell->geometry();
+    arma::vec N, Nv;
+    shape.values(xi, N);
+    arma::vec x(arma::uword(dimension()), arma::fill::zeros);
+    for (int v = 0; v < g.numVertices(); ++v) {
+        shape.values(g.nodeNaturalCoordinates(v), Nv);
+        x += 0.5 * arma::dot(Nv, N) * nodePosition(cell->node(v));
+    }
+    return x;
 }

@@ -1,7 +1,11 @@
 #include "KvpReactiveTransportFactory.h"
 
+#include "KvpChemicalInterface.h"
+#include "KvpFixedReaction.h"
 #include "KvpIphreeqcProcess.h"
 #include "KvpLinearReaction.h"
+#include "KvpPipeFixedReaction.h"
+#include "KvpPipeNonLinearReaction.h"
 #include "KvpReactiveTransportVersion.h"
 #include "ReactiveTransportConstants.h"
 
@@ -24,7 +28,11 @@ struct FactoryRow
 
 const FactoryRow factoryTable[] = {
     {"Process", "iphreeqc", &create<KvpIphreeqcProcess>},
+    {"Physics", "fixed", &create<KvpFixedReaction>},
     {"Physics", "linear", &create<KvpLinearReaction>},
+    {"Physics", "interface", &create<KvpChemicalInterface>},
+    {"Physics", "pipeFixedReaction", &create<KvpPipeFixedReaction>},
+    {"Physics", "pipeNonLinearReaction", &create<KvpPipeNonLinearReaction>},
 };
 }
 

@@ -103,6 +103,10 @@ TEST(ReactiveTransportModule, FactoryTableIsExactAndCaseSensitive)
     };
     const Row rows[] = {
         {"Process", "iphreeqc", "Process"},
+        {"Physics", "fixed", "Physics"},
+        {"Physics", "interface", "Physics"},
+        {"Physics", "pipeFixedReaction", "Physics"},
+        {"Physics", "pipeNonLinearReaction", "Physics"},
         {"Process", "fixed", nullptr},
         {"process", "iphreeqc", nullptr},
         {"physics", "fixed", nullptr},

@@ -1,0 +1,112 @@
+// End-to-end runs of the pipe non-linear reaction "pipeNonLinearReaction" against closed forms.
+#include "NetworkMeshes.h"
+#include "TransportModels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace NetworkMeshes;
+using namespace TransportModels;
+
+namespace {
+void report(const QString& what, double error)
+{
+    std::printf("[ error    ] %s: %.3e\n", what.toUtf8().constData(), error);
+}
+
+// The wall and the pipe: f = (1 - Ko d / (6 D0 Ceq))^-1 = 12 / 7.
+const double Ko = 1e-7, d = 0.05, D0 = 1e-9, Ceq = 2.0, f = 1.0 / (1.0 - Ko * d / (6.0 * D0 * Ceq));
+
+// c(t) of dc/dt = a u (c < Cs) and a u^4 (1 - Cs / Ceq)^-3 (c >= Cs), u = 1 - c / Ceq: the wall
+// source 4 rate / d per unit volume over the capacity, a = 4 f Ko / (d capacity).
+double dissolution(double c0, double t, double Cs, double a)
+{
+    if (c0 < Cs) {
+        const double ts = Ceq / a * std::log((Ceq - c0) / (Ceq - Cs));
+        if (t <= ts)
+            return Ceq - (Ceq - c0) * std::exp(-a * t / Ceq);
+        c0 = Cs;
+        t -= ts;
+    }
+    const double K = a * std::pow(1.0 - Cs / Ceq, -3.0);
+    const double u = std::pow(std::pow(1.0 - c0 / Ceq, -3.0) + 3.0 * K * t / Ceq, -1.0 / 3.0);
+    return Ceq * (1.0 - u);
+}
+
+QString properties(double Cs, const QString& velocity)
+{
+    return QString("D = %1, k = 1.5, phi = 0.8, v = %2, Dp = %3, Cs = %4, Ko = %5, Ceq = %6, m = 1")
+        .arg(D0)
+        .arg(velocity)
+        .arg(d)
+        .arg(Cs)
+        .arg(Ko)
+        .arg(Ceq);
+}
+
+struct BatchCase
+{
+    const char* name;
+    double c0;
+    double Cs;
+};
+
+const BatchCase batches[] = {
+    {"first order below Cs", 0.0, 1.9},
+    {"fourth power above Cs", 1.2, 1.0},
+    {"through the threshold", 0.0, 0.5},
+};
+}
+
+class WallDissolution : public ::testing::TestWithParam<BatchCase>
+{
+};
+
+TEST_P(WallDissolution, BatchFollowsTheRateLaw)
+{
+    // The rate is taken at the start of each step: first order in the step.
+    const BatchCase& c = GetParam();
+    const double endTime = 1e5, capacity = 0.8 * 1.5;
+    const QString physics = QString("{ type = 'pipeNonLinearReaction', properties = {{ %1 }}, stateVars = { C = %2 } }")
+                                .arg(properties(c.Cs, "{0, 0, 0}"))
+                                .arg(c.c0);
+    ModelRunner runner(model(pipeChain(KvLine2, 2, 1.0, direction({1.0, 1.0, 1.0})).lua, physics,
+                             QString("{ start = 0, stop = %1, step = 10 }").arg(endTime)));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    ASSERT_TRUE(runner.run()) << runner.error().toStdString();
+    const double exact = dissolution(c.c0, endTime, c.Cs, 4.0 * f * Ko / (d * capacity));
+    const double error = arma::abs(runner.species(0) - exact).max();
+    report(QString("pipe wall batch, %1").arg(c.name), error);
+    EXPECT_LT(error, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regimes, WallDissolution, ::testing::ValuesIn(batches),
+                         [](const ::testing::TestParamInfo<BatchCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(WallDissolution, SteadyPlugFlowFollowsTheRateLawInTravelTime)
+{
+    // v dc/ds = 4 rate / d: the batch law with the time s / v, through both regimes. The run
+    // steps until the flow has crossed the pipe many times. The dispersion D0, which the
+    // correction f needs, shifts the profile by some 1e-4 of Ceq.
+    const double v = 1e-5, Cs = 0.5, length = 1.0;
+    const arma::vec t = direction({2.0, -1.0, 2.0});
+    const Mesh mesh = pipeChain(KvLine2, 100, length, t);
+    QStringList velocity;
+    for (double x : arma::vec(v * t))
+        velocity << QString::number(x, 'g', 17);
+    const QString physics =
+        QString("{ type = 'pipeNonLinearReaction', properties = {{ %1 }}, stateVars = { C = 0 },"
+                " bc = { { type = 'fixed concentration / cell', cells = {{ cell = 1, Cells_Node = 0, C = 0 }} },"
+                "        { type = 'surface flux / cell', cells = {{ cell = 100, Cells_Node = 1, q = 0 }} } } }")
+            .arg(properties(Cs, "{" + velocity.join(",") + "}"));
+    ModelRunner runner(model(mesh.lua, physics, "{ start = 0, stop = 3e6, step = 5000, theta = 1 }"));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    ASSERT_TRUE(runner.run()) << runner.error().toStdString();
+    const arma::vec C = runner.species(0);
+    double error = 0.0;
+    for (arma::uword i = 0; i < C.n_elem; ++i)
+        error = std::max(error, std::abs(C(i) - dissolution(0.0, mesh.along(i) / v, Cs, 4.0 * f * Ko / d)));
+    report("pipe wall, steady plug flow", error);
+    EXPECT_LT(error, 1e-4);
+}

@@ -18,6 +18,9 @@ public:
     double* value(int index) { return _data.data() + size_t(index) * size_t(valueSize()); }
     // Adds n items of zero values; false when n is negative.
     bool addValues(int n);
+    // Puts n items of zero values at item position at (at most size()), moving the later items
+    // up; false when n is negative.
+    bool insertValues(int at, int n);
     // Resizes to n items, keeping the first ones; false when n is negative.
     bool resize(int n);
     void fill(const double* values);

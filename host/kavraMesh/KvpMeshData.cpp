@@ -12,19 +12,6 @@
 namespace {
 const char* const numNodesKey = "MeshData_numNodes";
 const char* const numGhostNodesKey = "MeshData_numGhostNodes";
-
-// Puts n zero items at position at (at most the set's size), moving the later items up.
-void insertItems(KvValueSet* set, int at, int n)
-{
-    const int old = set->size();
-    if (n <= 0 || !set->addValues(n))
-        return;
-    const size_t w = size_t(set->valueSize());
-    double* data = set->value(0);
-    const size_t from = size_t(std::min(at, old)) * w;
-    std::copy_backward(data + from, data + size_t(old) * w, data + size_t(old + n) * w);
-    std::fill(data + from, data + from + size_t(n) * w, 0.0);
-}
 }
 
 KvpMeshData::KvpMeshData(KvMesh*)
@@ -85,7 +72,7 @@ int KvpMeshData::addNodes(KvMesh* mesh, int n, int nGhost, QList<KvValueInfo*> i
     const int first = _coords->size();
     for (KvValueSet* set : mesh->nodeValueSets())
         if (set)
-            insertItems(set, first, n);
+            set->insertValues(first, n);
     _coords->addValues(n);
     if (n > 0)
         _numGhostNodes = std::max(_numGhostNodes, 0);

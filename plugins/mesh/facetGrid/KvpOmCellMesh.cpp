@@ -1,0 +1,6 @@
+#include "KvpOmCellMesh.h"
+
+const char* KvpOmCellMesh::pluginType() const
+{
+    return "cell";
+}

@@ -1,0 +1,6 @@
+#include "KvpOmCellMeshData.h"
+
+quint64 KvpOmCellMeshData::cellMemory() const
+{
+    return 0;
+}

@@ -7,7 +7,10 @@
 #include "KvpHElementBase.h"
 #include "KvpOmCellBase.h"
 
-namespace {
+// The cell classes by kind. They live in a named namespace: GCC gives the factory instances of an
+// alias template from an anonymous namespace weak external symbols named after the alias alone,
+// which the host library's allocators of the same alias names would interpose.
+namespace KvpOmCellKinds {
 template <KvCellType T, int N>
 using Cell = KvpOmCellBase<KvCell, KvLuaCell, T, N>;
 template <KvCellType T, int N>
@@ -18,6 +21,10 @@ template <KvCellType T, int N>
 using GhostElement = KvpOmGhostCellBase<KvElement, KvLuaElement, T, N>;
 template <int k, KvCellType T, int N>
 using HElement = KvpOmGhostCellBase<KvpHElementBase<k>, KvLuaHElement, T, N>;
+}
+
+namespace {
+using namespace KvpOmCellKinds;
 
 // The allocator, for a valid cell id.
 template <KvCellAllocator allocate>

@@ -1,8 +1,10 @@
 #include "KvpReactiveTransportFactory.h"
 
 #include "KvpChemicalInterface.h"
+#include "KvpChemicalReaction.h"
 #include "KvpFixedReaction.h"
 #include "KvpIphreeqcProcess.h"
+#include "KvpIphreeqcReaction.h"
 #include "KvpLinearReaction.h"
 #include "KvpPipeFixedReaction.h"
 #include "KvpPipeNonLinearReaction.h"
@@ -30,6 +32,8 @@ const FactoryRow factoryTable[] = {
     {"Process", "iphreeqc", &create<KvpIphreeqcProcess>},
     {"Physics", "fixed", &create<KvpFixedReaction>},
     {"Physics", "linear", &create<KvpLinearReaction>},
+    {"Physics", "iphreeqc", &create<KvpIphreeqcReaction>},
+    {"Physics", "chemicalReaction", &create<KvpChemicalReaction>},
     {"Physics", "interface", &create<KvpChemicalInterface>},
     {"Physics", "pipeFixedReaction", &create<KvpPipeFixedReaction>},
     {"Physics", "pipeNonLinearReaction", &create<KvpPipeNonLinearReaction>},

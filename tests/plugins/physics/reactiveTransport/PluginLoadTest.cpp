@@ -103,6 +103,9 @@ TEST(ReactiveTransportModule, FactoryTableIsExactAndCaseSensitive)
     };
     const Row rows[] = {
         {"Process", "iphreeqc", "Process"},
+        {"Physics", "iphreeqc", "Physics"},
+        {"Physics", "chemicalReaction", "Physics"},
+        {"Physics", "ChemicalReaction", nullptr},
         {"Physics", "fixed", "Physics"},
         {"Physics", "interface", "Physics"},
         {"Physics", "pipeFixedReaction", "Physics"},

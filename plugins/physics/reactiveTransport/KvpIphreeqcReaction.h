@@ -8,18 +8,11 @@
 
 class KvCellAccessor;
 
-// Calcite-dolomite chemistry of the carbonate water, run by PHREEQC node by node
-// ("iphreeqc"). Before each element loop every node's water, modified to the transported
-// concentrations c_k, reacts over the step dt; the change becomes the source of species k in
-// the transport:
-//
-//   s_k = phi_r (c_k^chem - c_k) / dt      (for H+ a negative s becomes -s / dt)
-//
-// c_k^chem  concentration after the node's PHREEQC step (mol/m3; H+ as activity)
-// phi_r     the "Porosity" attribute, dt the step of the simulation's times
-// Species: Ca, Cl, Mg, C, Fe, Na, H+. After each solve the mineral mass
-// Mm_c = F_c sum_k N_k M_k,c (F 100 for calcite, 184.4 for dolomite; M the node's kinetic
-// reactants) goes to the integration points. Engine errors are logged on level 4.
+// The calcite-dolomite chemistry of KvpChemicalReaction in its "iphreeqc" form: the same node
+// runs and source s_k = phi_r (c_k^chem - c_k) / dt, without the boundary solution and the
+// alkalinity rate form, with engine errors logged on level 4; after each solve the mineral mass
+// Mm_c = F_c sum_k N_k M_k,c (F 100 for calcite, 184.4 for dolomite, M the node's kinetic
+// reactants) goes to the integration points.
 class KvpIphreeqcReaction : public KvpReactiveTransport
 {
 public:

@@ -43,17 +43,11 @@ double NodeChemistry::setting(int index) const
     return _physics.attribute(index).toDouble();
 }
 
-SolutionValues NodeChemistry::solution(int firstIndex) const
+Settings NodeChemistry::settings(int firstIndex, int count) const
 {
-    SolutionValues s;
-    s.temp = setting(firstIndex + Temp);
-    s.pH = setting(firstIndex + PH);
-    s.pe = setting(firstIndex + Pe);
-    s.density = setting(firstIndex + Dw);
-    s.water = setting(firstIndex + Mw);
-    s.alkalinity = setting(firstIndex + Alk);
-    for (int i = 0; i < NumTotals; ++i)
-        s.totals[i] = setting(firstIndex + Ca + i);
+    Settings s{};
+    for (int i = 0; i < count; ++i)
+        s[size_t(i)] = setting(firstIndex + i);
     return s;
 }
 
@@ -100,24 +94,15 @@ bool NodeChemistry::run(IPhreeqc& engine) const
 
 void NodeChemistry::createInitial(IPhreeqc& engine, int node) const
 {
-    const int first = _dialect.firstSetting();
-    PhaseValues p;
-    p.siCalcite = setting(first + SIcal);
-    p.molesCalcite = setting(first + NEcal);
-    p.siDolomite = setting(first + SIdol);
-    p.molesDolomite = setting(first + NEdol);
-    p.kineticCalcite = setting(first + NCal);
-    p.kineticDolomite = setting(first + NDol);
-    p.areaCalcite = setting(first + SrCal);
-    p.areaDolomite = setting(first + Srdol);
     switchFilesOn(engine);
-    accumulate(engine, initialInput(node, reactionType(), solution(first), p, *_dialect.input));
+    accumulate(engine,
+               initialInput(node, reactionType(), settings(_dialect.firstSetting(), NumSettings), *_dialect.input));
 }
 
 void NodeChemistry::createBoundary(IPhreeqc& engine) const
 {
     switchFilesOn(engine);
-    accumulate(engine, boundaryInput(solution(_dialect.firstSetting() + NumSettings)));
+    accumulate(engine, boundaryInput(settings(_dialect.firstSetting() + NumSettings, NumSolutionSettings)));
 }
 
 bool NodeChemistry::createStep(IPhreeqc& engine, int node) const

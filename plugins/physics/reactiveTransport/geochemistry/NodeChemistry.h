@@ -65,7 +65,8 @@ public:
 private:
     int numNodes() const;
     double setting(int index) const;
-    SolutionValues solution(int firstIndex) const;
+    // count number attributes from firstIndex on.
+    Settings settings(int firstIndex, int count) const;
     std::string reactionType() const;
     double timeStep() const;
     bool failed(const QString& text) const;

@@ -71,51 +71,51 @@ ReactionKind reactionKind(const std::string& type, bool alkalinityForm)
     return ReactionKind::Equilibrium;
 }
 
-InputLines solutionBlock(const SolutionValues& s, const char* alkalinitySuffix)
+InputLines solutionBlock(const Settings& s, const char* alkalinitySuffix)
 {
     InputLines lines = {Lines::Solution,
-                        joined(Lines::Temp, s.temp),
-                        joined(Lines::PH, s.pH),
-                        joined(Lines::Pe, s.pe),
-                        joined(Lines::Density, s.density),
-                        joined(Lines::Water, s.water),
+                        joined(Lines::Temp, s[Temp]),
+                        joined(Lines::PH, s[PH]),
+                        joined(Lines::Pe, s[Pe]),
+                        joined(Lines::Density, s[Dw]),
+                        joined(Lines::Water, s[Mw]),
                         Lines::Redox,
                         Lines::Units};
     for (int i = 0; i < NumTotals; ++i)
-        lines.push_back(joined(Lines::totals[i], s.totals[i]));
-    lines.push_back(joined(Lines::Alkalinity, s.alkalinity, alkalinitySuffix));
+        lines.push_back(joined(Lines::totals[i], s[size_t(Ca + i)]));
+    lines.push_back(joined(Lines::Alkalinity, s[Alk], alkalinitySuffix));
     lines.push_back(Lines::End);
     return lines;
 }
 
-InputLines reactionBlock(ReactionKind kind, const PhaseValues& p)
+InputLines reactionBlock(ReactionKind kind, const Settings& s)
 {
-    const std::string calcite = phaseLine(Lines::Calcite, p.siCalcite, p.molesCalcite);
-    const std::string kineticDolomite = joined(Lines::DolomiteM, p.kineticDolomite);
+    const std::string calcite = phaseLine(Lines::Calcite, s[SIcal], s[NEcal]);
+    const std::string kineticDolomite = joined(Lines::DolomiteM, s[NDol]);
     InputLines lines;
     switch (kind) {
     case ReactionKind::Kinetics:
         lines = {Lines::Rates};
-        append(lines, rateProgram(Lines::calciteRate, p.areaCalcite));
-        append(lines, rateProgram(Lines::dolomiteRate, p.areaDolomite));
-        append(lines, {Lines::Kinetics, Lines::KineticCalcite, Lines::CalciteFormula, joined(Lines::M, p.kineticCalcite),
+        append(lines, rateProgram(Lines::calciteRate, s[SrCal]));
+        append(lines, rateProgram(Lines::dolomiteRate, s[Srdol]));
+        append(lines, {Lines::Kinetics, Lines::KineticCalcite, Lines::CalciteFormula, joined(Lines::M, s[NCal]),
                        Lines::KineticDolomite, kineticDolomite, Lines::Incremental});
         break;
     case ReactionKind::Mixed:
         lines = {Lines::EquilibriumPhases, calcite, Lines::End, Lines::Rates};
-        append(lines, rateProgram(Lines::dolomiteRate, p.areaDolomite));
+        append(lines, rateProgram(Lines::dolomiteRate, s[Srdol]));
         append(lines, {Lines::Kinetics, Lines::KineticDolomite, kineticDolomite, Lines::Incremental});
         break;
     case ReactionKind::Alkalinity:
         lines = {Lines::Rates};
-        append(lines, rateProgram(Lines::alkalinityCalciteRate, p.areaCalcite));
-        append(lines, rateProgram(Lines::dolomiteRate, p.areaDolomite));
+        append(lines, rateProgram(Lines::alkalinityCalciteRate, s[SrCal]));
+        append(lines, rateProgram(Lines::dolomiteRate, s[Srdol]));
         append(lines, {Lines::AlkalinityKinetics, Lines::KineticCalcite, Lines::CalciteFormula,
-                       joined(Lines::M0, p.kineticCalcite), joined(Lines::M, p.kineticCalcite), Lines::KineticDolomite,
+                       joined(Lines::M0, s[NCal]), joined(Lines::M, s[NCal]), Lines::KineticDolomite,
                        kineticDolomite, Lines::AlkalinityTolerance, Lines::Incremental});
         break;
     case ReactionKind::Equilibrium:
-        lines = {Lines::EquilibriumPhases, calcite, phaseLine(Lines::Dolomite, p.siDolomite, p.molesDolomite)};
+        lines = {Lines::EquilibriumPhases, calcite, phaseLine(Lines::Dolomite, s[SIdol], s[NEdol])};
         break;
     }
     return lines;
@@ -181,16 +181,15 @@ InputLines stepTail(int node, double dt, const InputStyle& style)
     return lines;
 }
 
-InputLines initialInput(int node, const std::string& type, const SolutionValues& s, const PhaseValues& p,
-                        const InputStyle& style)
+InputLines initialInput(int node, const std::string& type, const Settings& s, const InputStyle& style)
 {
     InputLines lines = solutionBlock(s, style.alkalinitySuffix);
-    append(lines, reactionBlock(reactionKind(type, style.alkalinityForm), p));
+    append(lines, reactionBlock(reactionKind(type, style.alkalinityForm), s));
     append(lines, initialTail(node, style.initialTimeStep));
     return lines;
 }
 
-InputLines boundaryInput(const SolutionValues& s)
+InputLines boundaryInput(const Settings& s)
 {
     InputLines lines = solutionBlock(s, "");
     append(lines, boundaryRun());

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "GeochemConstants.h"
+
 #include <armadillo>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,19 +35,9 @@ struct InputStyle {
 extern const InputStyle chemicalReactionStyle;
 extern const InputStyle iphreeqcStyle;
 
-// SOLUTION 1: temperature, pH, pe, density, water mass, alkalinity and the totals of Ca, Cl,
-// Mg, C, Fe and Na in mol/L.
-struct SolutionValues {
-    double temp = 0, pH = 0, pe = 0, density = 0, water = 0, alkalinity = 0;
-    double totals[6] = {};
-};
-
-// The phases of the initial condition: equilibrium Calcite and Dolomite (target saturation
-// index, moles), kinetic Calcite and Dolomite (moles, reactive surface).
-struct PhaseValues {
-    double siCalcite = 0, molesCalcite = 0, siDolomite = 0, molesDolomite = 0;
-    double kineticCalcite = 0, kineticDolomite = 0, areaCalcite = 0, areaDolomite = 0;
-};
+// The number attributes of a model by Setting: an initial solution and its phases (a
+// boundary solution uses Temp to Na only).
+typedef std::array<double, NumSettings> Settings;
 
 // What a step input carries: the node's seven concentrations (mol/m3, the H+ activity last),
 // the kinetic reactants and the equilibrium phases (each Calcite, change, Dolomite, change)
@@ -56,8 +49,8 @@ struct StepValues {
     double dt = 0;
 };
 
-InputLines solutionBlock(const SolutionValues& s, const char* alkalinitySuffix);
-InputLines reactionBlock(ReactionKind kind, const PhaseValues& p);
+InputLines solutionBlock(const Settings& s, const char* alkalinitySuffix);
+InputLines reactionBlock(ReactionKind kind, const Settings& s);
 InputLines initialTail(int node, const char* timeStepLine);
 InputLines boundaryRun();
 InputLines stepHead(int node, const arma::vec& concentrations);
@@ -65,9 +58,8 @@ InputLines modifyBlock(ReactionKind kind, const arma::vec& minerals, const arma:
 InputLines stepTail(int node, double dt, const InputStyle& style);
 
 // The whole inputs.
-InputLines initialInput(int node, const std::string& type, const SolutionValues& s, const PhaseValues& p,
-                        const InputStyle& style);
-InputLines boundaryInput(const SolutionValues& s);
+InputLines initialInput(int node, const std::string& type, const Settings& s, const InputStyle& style);
+InputLines boundaryInput(const Settings& s);
 InputLines stepInput(int node, const std::string& type, const StepValues& v, const InputStyle& style);
 
 } // namespace Geochem

@@ -1,0 +1,77 @@
+// A "chemicalReaction" model through the host's run loop, the module and its engine: kinetic
+// calcite and dolomite in an undersaturated water, the boundary solution (MgCl2, "Alkalanity")
+// prescribed at the inlet nodes.
+#include "KvValueAccessor.h"
+#include "KvpFemPhysicsCommon.h"
+#include "ModelRunner.h"
+#include "StructuredMesh.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+const int Mineral = 8;
+
+const char* const physics = R"({
+    type = "chemicalReaction",
+    attributes = {
+      iPhreeqcDataBase = "%1", reactionType = "Kinetics", FileRxnBc = "", Alkalanity = true,
+      Temp = 25, pH = 6.8, Pe = 4, Dw = 1, Mw = 1, Alk = 0.0006,
+      Ca = 0.0002, Cl = 0.0005, Mg = 0.0001, C = 0.001, Fe = 0, Na = 0.0005,
+      nEcal = 0, nEdol = 0, SIcal = 0, SIdol = 0, nCal = 0.05, nDol = 0.02, SrCal = 0.05, Srdol = 0.1,
+      Porosity = 0.3,
+      Tempbc = 25, Pebc = 4, Dwbc = 1, Mwbc = 1, Alkbc = 0, pHbc = 7,
+      Cabc = 0, Clbc = 0.002, Mgbc = 0.001, Cbc = 0, Febc = 0, Nabc = 0,
+    },
+    properties = { { D = 1e-8, k = 1, phi = 0.3, h = 1, v = { 1e-5, 0 } } },
+    stateVars = { C = { 0, 0, 0, 0, 0, 0, 0 } },
+    nodeAttributes = {
+      IonSol = { 0, 0, 0, 0, 0, 0, 0 }, SIndex = { 0, 0 }, pH = { 7 }, EqRxn = { 0, 0, 0, 0 },
+      Mineral = { 0, 0, 0, 0 }, poroM = { 0.3, 1e-12, 1 }, KinCtr = { 1 },
+    },
+    bc = {
+      { type = "node concentration", nodes = "xmin", C = { 0, 0, 0, 0, 0, 0, 0 } },
+      { type = "surface flux", borders = "xmax", q = { 0, 0, 0, 0, 0, 0, 0 } },
+    },
+  })";
+}
+
+TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
+{
+    const StructuredMesh mesh(KvQuad4, {10, 1, 1}, {0.1, 0.01, 1.0});
+    ModelRunner runner(QString("{ mesh = %1, physics = %2, time = { start = 0, stop = 500, step = 100 } }")
+                           .arg(mesh.lua(), QString(physics).arg(KAVRA_GEOCHEM_DATABASE)));
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(runner.directory()));
+    const bool loaded = runner.load();
+    const arma::mat initial = loaded ? runner.values() : arma::mat();
+    const bool ran = loaded && runner.run();
+    QDir::setCurrent(here);
+    ASSERT_TRUE(ran) << runner.error().toStdString();
+    EXPECT_TRUE(QFile::exists(runner.directory() + "/BC.sel"));
+
+    const arma::mat values = runner.values();
+    const arma::mat x = runner.coordinates();
+    const KvValueAccessor* minerals = runner.model().physics()->nodeAttrAc(Mineral);
+    for (int node = 0; node < runner.numNodes(); ++node) {
+        SCOPED_TRACE(node);
+        const arma::uword n = arma::uword(node);
+        if (x(n, 0) == 0.0) {
+            // The boundary solution: 1 mmol/L MgCl2 in mol/m3, pH 7.
+            EXPECT_NEAR(values(n, 0), 0.0, 1e-12);
+            EXPECT_NEAR(values(n, 1), 2.0, 2e-3);
+            EXPECT_NEAR(values(n, 2), 1.0, 1e-3);
+            EXPECT_NEAR(-std::log10(values(n, 6)), 7.0, 0.05);
+            continue;
+        }
+        // The water dissolves calcite: less calcite, and more calcium where the inflow has not
+        // yet come.
+        EXPECT_LT(minerals->value(node)[0], 0.05);
+        EXPECT_GT(minerals->value(node)[0], 0.049);
+        if (x(n, 0) > 0.05) {
+            EXPECT_GT(values(n, 0), initial(n, 0));
+        }
+    }
+}

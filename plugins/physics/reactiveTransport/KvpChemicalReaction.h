@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KvpReactiveTransport.h"
+#include "geochemistry/GeochemConstants.h"
 
 #include "IPhreeqc.hpp"
 
@@ -69,6 +70,6 @@ protected:
 private:
     char* intoLineBuffer(const std::string& text);
 
-    char lineBuffer[200];
+    char lineBuffer[Geochem::ChemicalLineBufferSize];
     IPhreeqc _engine;
 };

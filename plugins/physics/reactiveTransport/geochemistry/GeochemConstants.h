@@ -64,10 +64,9 @@ const char* const KineticsType = "Kinetics";
 const char* const MixedType = "mixed";
 const char* const AlkalinityType = "Alkalinity";
 
-// File names in the working directory: stem, node index, extension.
-const char* const SelectedOutputStem = "calcite";
+// Extensions of the files a node writes in the working directory, after its index: selected
+// output ("calcite<node>.sel") and dump ("reaction<node>.dmp").
 const char* const SelectedOutputExtension = ".sel";
-const char* const DumpStem = "reaction";
 const char* const DumpExtension = ".dmp";
 
 // Mol/L (or mol/kgw) to mol/m3 and back.
@@ -80,8 +79,7 @@ const double CalciumPerPorosity = 25000.0;
 const double CalciteMassFactor = 100.0;
 const double DolomiteMassFactor = 184.4;
 
-// Longest joined line: "chemicalReaction" joins into 200 characters, "iphreeqc" into 256.
+// The line buffer of "chemicalReaction": joined lines of at most 199 characters.
 const int ChemicalLineBufferSize = 200;
-const int IphreeqcLineBufferSize = 256;
 
 } // namespace Geochem

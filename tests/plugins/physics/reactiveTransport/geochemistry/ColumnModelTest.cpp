@@ -2,7 +2,8 @@
 // module and its engine, against the reference run of the same column by PHREEQC's own
 // transport (tests/geochem/column/profiles.tsv, 50 mixing cells, t = 21333 s): a 0.5 m column
 // of calcite flushed with 1 mmol/L MgCl2, equilibrium with calcite and dolomite at every node.
-// The run writes its profiles as CSV beside the test (calcite-dolomite-column-profiles.csv).
+// The run writes its profiles with the reference's as CSV into the test's build folder
+// (calcite-dolomite-column-profiles.csv).
 #include "KvElementMesh.h"
 #include "KvValueAccessor.h"
 #include "KvpFemPhysicsCommon.h"
@@ -146,7 +147,7 @@ TEST(CalciteDolomiteColumn, CalciteFrontAndDolomiteZoneLieWhereTheReferenceHasTh
     const Profile ours = nodeProfile(run);
     const Profile ref = reference();
     ASSERT_EQ(ours.x.size(), 51u);
-    writeProfiles("calcite-dolomite-column-profiles.csv", ours, ref);
+    writeProfiles(QStringLiteral(COLUMN_PROFILES_CSV), ours, ref);
 
     // Positions within one cell (0.01 m): our values sit at the nodes, the reference's at the
     // cell centres half a cell away, and our inlet prescribes the inflow at x = 0 where the

@@ -7,8 +7,8 @@
 
 // The facetGrid cell: a generic cell of type T with N nodes over the host cell class B with the
 // Lua proxy class L, whose corners form a face of its mesh's half-edge mesh (KvpOmCellData). Its
-// id and active flag are its own word and, once attached, the word of its face; the two are
-// changed together.
+// id and active flag are its own word, which it answers from whether it has a face or not; once
+// attached, its face carries a copy for the topology queries, changed together with it.
 template <class B, class L, KvCellType T, int N>
 class KvpOmCellBase : public KvpCellBase<B, L, T, N>, public KvpOmCellData
 {
@@ -22,14 +22,12 @@ public:
     // A cell that goes takes its face with it, so that no query reaches it.
     ~KvpOmCellBase() override { detach(this->_idWord); }
 
-    int id() const override { return kvpUnmarked(faceWord(this->_idWord)); }
-    bool isActive() const override { return kvpIsMarked(faceWord(this->_idWord)); }
     int node(int i) const override { return nodeAt(T, i, this->_idWord); }
 
     // Changes the flag and tells the mesh, only when it changes.
     void setActive(bool active, KvCellMesh* mesh) override
     {
-        if (active == isActive())
+        if (active == this->isActive())
             return;
         setWord(kvpMarked(this->_idWord, active));
         if (mesh)
@@ -43,7 +41,7 @@ public:
     void setId(int id) override
     {
         if (kvpIsCellId(id))
-            setWord(kvpMarked(id, isActive()));
+            setWord(kvpMarked(id, this->isActive()));
     }
 
 private:

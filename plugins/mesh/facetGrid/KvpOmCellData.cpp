@@ -45,13 +45,6 @@ FaceHandle KvpOmCellData::ownFace(const OpenMesh3D& om, int ownWord) const
     return face.is_valid() && kvpUnmarked(om.rootCellId(face)) == kvpUnmarked(ownWord) ? face : FaceHandle();
 }
 
-int KvpOmCellData::faceWord(int ownWord) const
-{
-    const OpenMesh3D* om = polygonMesh();
-    const FaceHandle face = om ? ownFace(*om, ownWord) : FaceHandle();
-    return face.is_valid() ? om->rootCellId(face) : ownWord;
-}
-
 void KvpOmCellData::setFaceWord(int ownWord, int word)
 {
     OpenMesh3D* om = polygonMesh();
@@ -70,16 +63,14 @@ int KvpOmCellData::nodeAt(KvCellType type, int i, int ownWord) const
     return face.is_valid() ? om->to_vertex_handle(edgeHalfedge(*om, face, i - 1)).idx() : -1;
 }
 
-bool KvpOmCellData::attach(KvCellType type, const int* nodes, int& idWord, KvCellMesh* mesh)
+bool KvpOmCellData::attach(KvCellType type, const int* nodes, int idWord, KvCellMesh* mesh)
 {
     OpenMesh3D* om = nullptr;
     if (_faceHandle >= 0) {
         om = polygonMesh();
         const FaceHandle old = om ? ownFace(*om, idWord) : FaceHandle();
-        if (old.is_valid()) {
-            idWord = om->rootCellId(old);
+        if (old.is_valid())
             deleteFace(*om, old);
-        }
     } else {
         _meshId = OpenMesh3D::meshId(mesh);
         om = polygonMesh();

@@ -19,7 +19,7 @@ inline bool kvpIsCellId(int id)
 // The half-edge part of a facetGrid cell: the face that its corners form in the half-edge mesh
 // of its mesh, found through the registry, and its extra nodes (the nodes after the corners).
 // The cell keeps its own id word (the id in bits 0 to 30, the active flag in bit 31); once it has
-// a face, the face carries the same word, where the topology queries find the cell.
+// a face, the face carries a copy, where the topology queries find the cell.
 class KvpOmCellData
 {
 public:
@@ -30,7 +30,6 @@ public:
 
     // The face index: >= 0 once attached, -1 after a failed attach, -id - 2 before the first.
     int faceIndex() const { return _faceHandle; }
-    quint8 meshId() const { return _meshId; }
 
 protected:
     ~KvpOmCellData();
@@ -38,18 +37,15 @@ protected:
     // The cell's own word is ownWord. Its face counts while the face lives in its half-edge mesh
     // and carries the cell's id.
 
-    // The word of the cell's face, or ownWord when the cell has no face.
-    int faceWord(int ownWord) const;
     // Writes word into the cell's face, if it has one.
     void setFaceWord(int ownWord, int word);
     // Node i of a cell of the type: a corner of its face (-1 without face) or an extra node; -1
     // for a position outside 0 .. N - 1.
     int nodeAt(KvCellType type, int i, int ownWord) const;
-    // Moves the cell to a new face of its corners (nodes: its N nodes), carrying its word over
-    // (from its old face when it had one, else idWord, which follows). False, with a level-4
-    // message on the mesh's logger when a mesh is given, when the face cannot be made: the cell
-    // is then without face (an old face is gone) and keeps its word.
-    bool attach(KvCellType type, const int* nodes, int& idWord, KvCellMesh* mesh);
+    // Moves the cell to a new face of its corners (nodes: its N nodes), which takes the cell's word.
+    // False, with a level-4 message on the mesh's logger when a mesh is given, when the face
+    // cannot be made: the cell is then without face (an old face is gone) and keeps its word.
+    bool attach(KvCellType type, const int* nodes, int idWord, KvCellMesh* mesh);
     // Deletes the cell's face when it still carries the cell's id (a cell that goes).
     void detach(int idWord);
 

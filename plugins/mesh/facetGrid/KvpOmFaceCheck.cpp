@@ -21,12 +21,11 @@ QString cellNumber(const OpenMesh3D& om, FaceHandle face)
 
 bool sameCorners(const OpenMesh3D& om, FaceHandle face, const Corners& corners)
 {
-    if (int(om.valence(face)) != corners.size())
-        return false;
+    int count = 0;
     for (VertexHandle vertex : om.fv_range(face))
-        if (!corners.contains(vertex))
+        if (++count > corners.size() || !corners.contains(vertex))
             return false;
-    return true;
+    return count == corners.size();
 }
 
 QString repeatedCorner(const OpenMesh3D&, const Corners& corners)

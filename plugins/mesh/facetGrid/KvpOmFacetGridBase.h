@@ -98,14 +98,22 @@ private:
 
     KvCell* fh2KvCell(FaceHandle face) { return this->_cellData.cell(cellIdOf(face)); }
 
-    // The face of a cell of this mesh, attached to it; invalid for any other cell.
+    // The face of a cell of this mesh, attached to it; invalid for any other cell. The faces of a
+    // mesh follow the order of its cells unless a cell moved: a face of the cell's index that
+    // carries its id is its face, else the cell's own record tells.
     FaceHandle faceOf(const KvCell* cell) const
     {
-        const auto* data = dynamic_cast<const KvpOmCellData*>(cell);
-        if (!data || !om() || data->meshId() != om()->id())
+        if (!cell || !om())
             return FaceHandle();
-        const FaceHandle face = om()->liveFace(data->faceIndex());
-        return face.is_valid() && this->_cellData.cell(cellIdOf(face)) == cell ? face : FaceHandle();
+        const int id = cell->id();
+        if (this->_cellData.cell(id) != cell)
+            return FaceHandle();
+        FaceHandle face = om()->liveFace(id);
+        if (face.is_valid() && cellIdOf(face) == id)
+            return face;
+        const auto* data = dynamic_cast<const KvpOmCellData*>(cell);
+        face = data ? om()->liveFace(data->faceIndex()) : FaceHandle();
+        return face.is_valid() && cellIdOf(face) == id ? face : FaceHandle();
     }
 
     // The face across edge i of a face; invalid on the boundary, for an invalid face or i < 0.
@@ -113,11 +121,15 @@ private:
     {
         if (!face.is_valid() || i < 0)
             return FaceHandle();
-        const int steps = (i + 1) % int(om()->valence(face));
-        HalfedgeHandle halfedge = om()->halfedge_handle(face);
-        for (int s = 0; s < steps; ++s)
-            halfedge = om()->next_halfedge_handle(halfedge);
-        return om()->face_handle(om()->opposite_halfedge_handle(halfedge));
+        const OpenMesh3D& mesh = *om();
+        const HalfedgeHandle first = mesh.halfedge_handle(face);
+        int corners = 1;
+        for (HalfedgeHandle h = mesh.next_halfedge_handle(first); h != first; h = mesh.next_halfedge_handle(h))
+            ++corners;
+        HalfedgeHandle halfedge = first;
+        for (int step = (i + 1) % corners; step > 0; --step)
+            halfedge = mesh.next_halfedge_handle(halfedge);
+        return mesh.face_handle(mesh.opposite_halfedge_handle(halfedge));
     }
 
     // Visits the faces of the cells that hold a node: the faces around a corner in rotation

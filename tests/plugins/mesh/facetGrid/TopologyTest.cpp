@@ -188,3 +188,21 @@ TEST(TopologyQueries, FindInactiveCellsAndIgnoreForeignOnes)
     const std::unique_ptr<KvCell> unattached(omCellAllocator(KvQuad4, 0, 0, nullptr, properties));
     EXPECT_EQ(mesh.adjacentCell(unattached.get(), 1), nullptr);
 }
+
+TEST(TopologyQueries, FollowACellToItsNewFace)
+{
+    const MeshCase grid = latticeMesh("Grid", 3, 1, [](int, int) { return quads(KvQuad4); });
+    LuaEnv env;
+    CellGrid mesh;
+    ASSERT_TRUE(mesh.load(env, grid.lua()));
+    // Cell 0 moves to face 3, cell 2 to face 4, whose index is no cell's.
+    for (int id : {0, 2}) {
+        const std::vector<int>& nodes = grid.cells[size_t(id)].nodes;
+        ASSERT_TRUE(mesh.cell(id)->setNodes(nodes.data(), &mesh));
+    }
+    EXPECT_EQ(mesh.adjacentCell(mesh.cell(0), 1), mesh.cell(1));
+    EXPECT_EQ(mesh.adjacentCell(mesh.cell(1), 3), mesh.cell(0));
+    EXPECT_EQ(mesh.adjacentCell(mesh.cell(2), 3), mesh.cell(1));
+    EXPECT_EQ(mesh.adjacentCell(mesh.cell(1), 1), mesh.cell(2));
+    EXPECT_EQ(ids(mesh.nodeCellsBall(1)), expectedRing(grid, 1).cells);
+}

@@ -7,20 +7,25 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 
-out=build/demo
+root=$(pwd)
+out=$root/build/demo
+kavra=$root/build/host/kavraRun/kavra
 rm -rf "$out"
 mkdir -p "$out"
-build/host/kavraRun/kavra --plugin-info
+"$kavra" --plugin-info
+# Each model runs in a folder of its own: the geochemical models write files per node there.
 for model in models/*/model.lua; do
   name=$(basename "$(dirname "$model")")
   echo "== model $name"
-  build/host/kavraRun/kavra "$model" -o "$out/$name.csv"
+  mkdir -p "$out/$name"
+  (cd "$out/$name" && "$kavra" "$root/$model" -o "$out/$name.csv")
 done
 echo "== SEAMGEN on tools/seamgen/samples"
 for sample in tools/seamgen/samples/*.int; do
   [ -e "$sample" ] || continue
-  cp "$sample" "$out/"
-  (cd "$out" && printf '%s\n' "$(basename "$sample")" | ../tools/seamgen/seamgen)
+  mkdir -p "$out/seamgen"
+  cp "$sample" "$out/seamgen/"
+  (cd "$out/seamgen" && printf '%s\n' "$(basename "$sample")" | "$root/build/tools/seamgen/seamgen")
 done
 echo "== results in $out"
 ls -l "$out"

@@ -8,6 +8,7 @@
 #include "KvpOmCellFacetGrid.h"
 #include "LuaEnv.h"
 #include "LuaTable.h"
+#include "StructuredMesh.h"
 #include "Unit.h"
 
 #include <benchmark/benchmark.h>
@@ -34,20 +35,8 @@ LuaTable& gridTable()
 {
     static LuaEnv env;
     static LuaTable table = [] {
-        const QString chunk = QStringLiteral(R"(
-local n = %1
-local nodes, cells = {}, {}
-for j = 0, n do for i = 0, n do nodes[#nodes + 1] = { i, j } end end
-for j = 0, n - 1 do
-  for i = 0, n - 1 do
-    local a = j * (n + 1) + i + 1
-    cells[#cells + 1] = a; cells[#cells + 1] = a + 1; cells[#cells + 1] = a + n + 2; cells[#cells + 1] = a + n + 1
-  end
-end
-mesh = { nodes = nodes, cells = { { type = 4, nodes = cells } } }
-)")
-                                  .arg(gridSize);
-        env.doString(chunk, QStringLiteral("grid"));
+        const StructuredMesh grid(KvQuad4, {gridSize, gridSize, 1}, {1.0, 1.0, 1.0});
+        env.doString("mesh = " + grid.lua(), QStringLiteral("grid"));
         lua_getglobal(env.state(), "mesh");
         LuaTable mesh(env.state(), -1);
         lua_pop(env.state(), 1);
@@ -86,6 +75,13 @@ std::vector<int> sweep(int n, bool shuffled)
     return order;
 }
 
+// Bytes the process holds from malloc, in small chunks and in mapped large blocks.
+size_t heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 template <class Mesh>
 void load(benchmark::State& state)
 {
@@ -93,13 +89,13 @@ void load(benchmark::State& state)
     double bytes = 0.0;
     int cells = 0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = heapBytes();
         std::unique_ptr<Mesh> mesh = newMesh<Mesh>();
         if (!mesh->loadPrivateData(table))
             state.SkipWithError("the grid was refused");
         state.PauseTiming();
         cells = mesh->numCells();
-        bytes = double(mallinfo2().uordblks - before) / cells;
+        bytes = double(heapBytes() - before) / cells;
         mesh.reset();
         state.ResumeTiming();
     }

@@ -1,31 +1,18 @@
 #pragma once
 
-#include "KvpCellMeshData.h"
+// The mesh tests' helpers (testLogger, meshTable, SavedOrderSets, PrintTo for QString), and the
+// facetGrid meshes open to the tests.
 #include "KvpOmCellFacetGrid.h"
 #include "KvpOmElementFacetGrid.h"
-#include "LuaEnv.h"
-#include "LuaTable.h"
+#include "MeshTestSupport.h"
 
-#include <ostream>
-
-// Shows QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-// The log category of the meshes under test; its failure messages go to "FacetGridTest.4".
-KvLogCategory testLogger();
-
-// Runs a chunk that sets the global `mesh` and returns that table (invalid when it is no table).
-LuaTable meshTable(LuaEnv& env, const QString& chunk);
-
-// facetGrid meshes with their data objects open to the tests.
+// A facetGrid mesh with its data objects open to the tests; its failure messages go to
+// "KavraMeshTest.4".
 template <class Mesh>
-class Open : public Mesh
+class OpenGrid : public Mesh
 {
 public:
-    Open() : Mesh(nullptr, QStringLiteral("mesh"), QStringLiteral("label"), testLogger()) {}
+    OpenGrid() : Mesh(nullptr, QStringLiteral("mesh"), QStringLiteral("label"), testLogger()) {}
     KvpOmMeshData& nodeData() { return this->_nodeData; }
     OpenMesh3D& om() { return *this->_nodeData.om(); }
     bool load(LuaEnv& env, const QString& chunk)
@@ -36,16 +23,5 @@ public:
     using Mesh::cellAllocator;
     using Mesh::controlMapStateItemType;
 };
-using CellGrid = Open<KvpOmCellFacetGrid>;
-using ElementGrid = Open<KvpOmElementFacetGrid>;
-
-// Restores the table of hierarchical order sets that a test changes.
-class SavedOrderSets
-{
-public:
-    SavedOrderSets() { std::copy(std::begin(KvpCellMeshData::_hTable), std::end(KvpCellMeshData::_hTable), _saved); }
-    ~SavedOrderSets() { std::copy(std::begin(_saved), std::end(_saved), KvpCellMeshData::_hTable); }
-
-private:
-    QPair<int, int> _saved[kvpNumHOrderSets];
-};
+using CellGrid = OpenGrid<KvpOmCellFacetGrid>;
+using ElementGrid = OpenGrid<KvpOmElementFacetGrid>;

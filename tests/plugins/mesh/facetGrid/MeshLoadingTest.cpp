@@ -24,7 +24,7 @@ mesh = {
 
 QStringList failures(const LogCapture& log)
 {
-    return log.texts(QStringLiteral("FacetGridTest.4"));
+    return log.texts(QStringLiteral("KavraMeshTest.4"));
 }
 }
 
@@ -118,7 +118,7 @@ TEST(FacetGridMesh, InvalidOrdersAreRefused)
     };
     LuaEnv env;
     for (const auto& c : cases) {
-        LogCapture log(QStringLiteral("FacetGridTest.*"));
+        LogCapture log(QStringLiteral("KavraMeshTest.*"));
         ElementGrid mesh;
         EXPECT_FALSE(mesh.load(env, QString(hierarchicalQuad) + "mesh.useGhostNodes = true; mesh.hOrder = " + c.order))
             << c.order;
@@ -168,7 +168,7 @@ TEST(FacetGridMesh, CellsThatCannotBeFacesFailTheLoadWithAMessage)
     };
     LuaEnv env;
     for (const auto& c : cases) {
-        LogCapture log(QStringLiteral("FacetGridTest.*"));
+        LogCapture log(QStringLiteral("KavraMeshTest.*"));
         CellGrid mesh;
         EXPECT_FALSE(mesh.load(env, c.mesh)) << c.name;
         const int refused = mesh.numCells() + 1;

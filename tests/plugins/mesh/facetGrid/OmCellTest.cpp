@@ -1,5 +1,6 @@
 // facetGrid cells: allocators, faces, ids, extra nodes, ghost nodes.
 #include "FacetGridTestSupport.h"
+#include "KvCellGeometry.h"
 #include "KvHElement.h"
 #include "KvpIndexBits.h"
 #include "KvLuaCell.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 using Cell = std::unique_ptr<KvCell>;
@@ -88,44 +91,44 @@ TEST(OmCellAllocators, HierarchicalElementsFollowTheirOrderSet)
 
 TEST(OmCell, CornersFormTheFaceAndExtraNodesRecordTheirHalfedge)
 {
-    Nodes mesh(6);
-    const Cell tri6 = makeCell(&omCellAllocator, KvTri6, 0);
-    const int nodes[] = {0, 1, 2, 3, 4, 5};
-    ASSERT_TRUE(tri6->setNodes(nodes, &mesh));
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(tri6->node(i), i);
-    EXPECT_EQ(tri6->node(6), -1);
-    EXPECT_EQ(tri6->node(-1), -1);
-    for (int corner = 0; corner < 3; ++corner)
-        EXPECT_EQ(mesh.record(corner).idx(), -1);
-    EXPECT_EQ(mesh.record(3), mesh.halfedge(0, 1));
-    EXPECT_EQ(mesh.record(4), mesh.halfedge(1, 2));
-    EXPECT_EQ(mesh.record(5), mesh.halfedge(2, 0));
-}
-
-TEST(OmCell, ACentreNodeRecordsTheFace)
-{
-    Nodes mesh(9);
-    const Cell quad9 = makeCell(&omElementAllocator, KvQuad9, 0);
-    const int nodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    ASSERT_TRUE(quad9->setNodes(nodes, &mesh));
-    EXPECT_EQ(mesh.record(8).idx(), -mesh.halfedge(0, 1).idx() - 10);
-    EXPECT_EQ(mesh.record(7), mesh.halfedge(3, 0));
-}
-
-TEST(OmCell, ExtraNodesFollowTheEdgesOfTheHostGeometry)
-{
-    // Interface6: node 4 lies on edge 3-0, node 5 on edge 1-2; Interface6Q: 4 on 0-1, 5 on 2-3.
-    Nodes mesh(6), other(6);
-    const int nodes[] = {0, 1, 2, 3, 4, 5};
-    const Cell interface6 = makeCell(&omCellAllocator, KvInterface6, 0);
-    const Cell interface6Q = makeCell(&omCellAllocator, KvInterface6Q, 0);
-    ASSERT_TRUE(interface6->setNodes(nodes, &mesh));
-    ASSERT_TRUE(interface6Q->setNodes(nodes, &other));
-    EXPECT_EQ(mesh.record(4), mesh.halfedge(3, 0));
-    EXPECT_EQ(mesh.record(5), mesh.halfedge(1, 2));
-    EXPECT_EQ(other.record(4), other.halfedge(0, 1));
-    EXPECT_EQ(other.record(5), other.halfedge(2, 3));
+    // Per extra node the half-edge it records, from corner a to corner b, and whether the node
+    // lies inside the face (recorded as -h - 10); the host geometry says which edge holds which.
+    struct Record
+    {
+        int a, b;
+        bool inside;
+    };
+    const struct
+    {
+        KvCellType type;
+        std::vector<Record> extraNodes;
+    } cases[] = {
+        {KvTri6, {{0, 1, false}, {1, 2, false}, {2, 0, false}}},
+        {KvQuad8, {{0, 1, false}, {1, 2, false}, {2, 3, false}, {3, 0, false}}},
+        {KvQuad9, {{0, 1, false}, {1, 2, false}, {2, 3, false}, {3, 0, false}, {0, 1, true}}},
+        {KvInterface6, {{3, 0, false}, {1, 2, false}}},
+        {KvInterface6Q, {{0, 1, false}, {2, 3, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(KvCellGeometry(c.type).name());
+        const int n = kvpCellNumNodes(c.type), corners = n - int(c.extraNodes.size());
+        Nodes mesh(n);
+        const Cell cell = makeCell(&omCellAllocator, c.type, 0);
+        std::vector<int> nodes(static_cast<size_t>(n));
+        std::iota(nodes.begin(), nodes.end(), 0);
+        ASSERT_TRUE(cell->setNodes(nodes.data(), &mesh));
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(cell->node(i), i);
+        EXPECT_EQ(cell->node(n), -1);
+        EXPECT_EQ(cell->node(-1), -1);
+        for (int corner = 0; corner < corners; ++corner)
+            EXPECT_EQ(mesh.record(corner).idx(), -1);
+        for (size_t j = 0; j < c.extraNodes.size(); ++j) {
+            const Record& r = c.extraNodes[j];
+            const int h = mesh.halfedge(r.a, r.b).idx();
+            EXPECT_EQ(mesh.record(corners + int(j)).idx(), r.inside ? -h - 10 : h) << "extra node " << j;
+        }
+    }
 }
 
 TEST(OmCell, IdAndFlagLiveInTheCellUntilAttachedAndSurviveAFailedAttach)

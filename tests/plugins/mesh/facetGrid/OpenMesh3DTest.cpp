@@ -52,14 +52,14 @@ TEST(Registry, ANinthMeshIsRefusedAndFreesNothing)
 {
     ASSERT_TRUE(registryIsEmpty());
     auto list = meshes(8);
-    LogCapture log(QStringLiteral("FacetGridTest.*"));
+    LogCapture log(QStringLiteral("KavraMeshTest.*"));
     {
         CellGrid ninth;
         EXPECT_EQ(ninth.nodeData().om(), nullptr);
         EXPECT_EQ(OpenMesh3D::meshId(&ninth), OpenMesh3D::numSlots);
         LuaEnv env;
         EXPECT_FALSE(ninth.load(env, square));
-        EXPECT_EQ(log.texts(QStringLiteral("FacetGridTest.4")),
+        EXPECT_EQ(log.texts(QStringLiteral("KavraMeshTest.4")),
                   QStringList("Error loading mesh: the mesh has no half-edge storage; at most 8 FacetGrid meshes can "
                               "live at once."));
         EXPECT_EQ(ninth.numNodes(), 0);

@@ -108,18 +108,26 @@ void turnTo(Ring& ring, int firstCell)
 }
 }
 
+// The case's mesh, loaded.
 class Topology : public ::testing::TestWithParam<TopologyCase>
 {
+protected:
+    void SetUp() override
+    {
+        mesh = loaded(env, GetParam());
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->numCells(), int(GetParam().mesh.cells.size()));
+        ASSERT_EQ(mesh->numNodes(), int(GetParam().mesh.nodes.size()));
+    }
+
+    SavedOrderSets saved;
+    LuaEnv env;
+    std::unique_ptr<KvCellMesh> mesh;
 };
 
 TEST_P(Topology, AdjacentCellsMatchTheConnectivity)
 {
     const TopologyCase& c = GetParam();
-    SavedOrderSets saved;
-    LuaEnv env;
-    const std::unique_ptr<KvCellMesh> mesh = loaded(env, c);
-    ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->numCells(), int(c.mesh.cells.size()));
     const KvCellMesh& constMesh = *mesh;
     for (int id = 0; id < mesh->numCells(); ++id) {
         KvCell* cell = mesh->cell(id);
@@ -137,11 +145,6 @@ TEST_P(Topology, AdjacentCellsMatchTheConnectivity)
 TEST_P(Topology, BallsAndValencesMatchTheConnectivityInRotationOrder)
 {
     const TopologyCase& c = GetParam();
-    SavedOrderSets saved;
-    LuaEnv env;
-    const std::unique_ptr<KvCellMesh> mesh = loaded(env, c);
-    ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->numNodes(), int(c.mesh.nodes.size()));
     const KvCellMesh& constMesh = *mesh;
     for (int node = 0; node < mesh->numNodes(); ++node) {
         const QList<KvCell*> cells = mesh->nodeCellsBall(node);

@@ -12,6 +12,7 @@
 #include "Unit.h"
 
 #include <memory>
+#include <optional>
 
 // The node layer of the mesh templates over the host mesh class M (KvCellMesh or KvElementMesh):
 // the nodes live in a NodeData (constructed for this mesh), read and written through
@@ -85,7 +86,9 @@ public:
     // when the loader fails (its messages are its own).
     bool loadPrivateData(LuaTable& table) override
     {
-        std::unique_ptr<LuaStackBalancer> balance(table.isValid() ? new LuaStackBalancer(table.state()) : nullptr);
+        std::optional<LuaStackBalancer> balance;
+        if (table.isValid())
+            balance.emplace(table.state());
         _nodeData._useGhostNodes = table.getField("useGhostNodes", LuaEnv::PopFromStack).toBool();
         CellData* cells = cellData();
         if (cells) {

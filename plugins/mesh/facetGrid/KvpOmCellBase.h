@@ -7,7 +7,7 @@
 
 // The facetGrid cell: a generic cell of type T with N nodes over the host cell class B with the
 // Lua proxy class L, whose corners form a face of its mesh's half-edge mesh (KvpOmCellData). Its
-// id and active flag are its own word, which it answers from whether it has a face or not; once
+// id and active flag are its own word, which it answers whether or not it has a face; once
 // attached, its face carries a copy for the topology queries, changed together with it.
 template <class B, class L, KvCellType T, int N>
 class KvpOmCellBase : public KvpCellBase<B, L, T, N>, public KvpOmCellData

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "KvCellType.h"
-
 #include "OpenMesh3D.h"
 
 #include <QVector>
@@ -34,8 +33,8 @@ public:
 protected:
     ~KvpOmCellData();
 
-    // The cell's own word is ownWord. Its face counts while the face lives in its half-edge mesh
-    // and carries the cell's id.
+    // In what follows ownWord is the cell's own word; the cell's face is the face of its face
+    // index while that face lives in its half-edge mesh and carries the cell's id.
 
     // Writes word into the cell's face, if it has one.
     void setFaceWord(int ownWord, int word);

@@ -44,8 +44,8 @@ public:
         return face.is_valid() ? this->_cellData.cell(cellIdOf(face)) : nullptr;
     }
 
-    // The nodes joined to a node by a cell edge, in rotation order; on the boundary the first
-    // is the one across the boundary edge that leaves the node. None for an extra node.
+    // The nodes joined to a node by a cell edge, in rotation order; on the boundary the first is
+    // the far end of the boundary edge that leaves the node. None for an extra node.
     QList<int> nodeNodesBall(int node) const override
     {
         QList<int> nodes;
@@ -56,14 +56,16 @@ public:
         return nodes;
     }
 
+    // The number of those nodes; on the boundary one more than the cells around the node.
     int nodeNodesValence(int node) const override
     {
         const VertexHandle vertex = vertexOf(node);
         return vertex.is_valid() ? int(om()->valence(vertex)) : 0;
     }
 
-    // The cells that hold a node, in rotation order for a corner; for a node on an edge the cell
-    // on the side of its recorded half-edge first; for a node inside a cell that cell.
+    // The cells that hold a node: for a corner in rotation order, on the boundary from the cell
+    // after the boundary edge that leaves the node; for a node on an edge the cell on the side of
+    // its recorded half-edge first (one cell on the boundary); for a node inside a cell that cell.
     QList<KvCell*> nodeCellsBall(int node) override
     {
         QList<KvCell*> cells;
@@ -79,6 +81,7 @@ public:
         return cells;
     }
 
+    // The number of those cells.
     int nodeCellsValence(int node) const override
     {
         int count = 0;

@@ -130,6 +130,35 @@ TEST(GhostNodeAccessor, WithoutRegularNodesEveryIndexIsAGhostNode)
     EXPECT_EQ(joined.evalContext(), nullptr);
 }
 
+TEST(GhostNodeAccessor, ConvertsAsTheGhostAccessor)
+{
+    // The conversions of an accessor are its own business: a subclass opens them.
+    struct Joined : KvGhostNodeAccessor
+    {
+        using KvGhostNodeAccessor::convertFromAccessorUnit;
+        using KvGhostNodeAccessor::convertToAccessorUnit;
+        using KvGhostNodeAccessor::functionId;
+        using KvGhostNodeAccessor::isFunction;
+        using KvGhostNodeAccessor::KvGhostNodeAccessor;
+    };
+    LuaEnv env;
+    ElementGrid mesh;
+    ASSERT_TRUE(mesh.load(env, withGhosts));
+    Joined joined(nullptr, new KvpKavraMeshCoordAccessor(mesh.nodeData(), true, testLogger(),
+                                                         new UnitConverter(1000.0), "mm"));
+    EXPECT_DOUBLE_EQ(joined.convertToAccessorUnit(2.0), 2000.0);
+    double metres = 0.0;
+    joined.convertFromAccessorUnit(500.0, &metres);
+    EXPECT_DOUBLE_EQ(metres, 0.5);
+    const double xy[] = {1.0, 2.0};
+    double back[2] = {};
+    EXPECT_DOUBLE_EQ(joined.convertToAccessorUnit(xy)[1], 2000.0);
+    joined.convertFromAccessorUnit(xy, back);
+    EXPECT_DOUBLE_EQ(back[1], 0.002);
+    EXPECT_FALSE(joined.isFunction(1));
+    EXPECT_EQ(joined.functionId(1), QString());
+}
+
 TEST(NodeCoordAccessor, RefusesAnotherDimensionWithAMessageOnTheCallersCategory)
 {
     LuaEnv env;

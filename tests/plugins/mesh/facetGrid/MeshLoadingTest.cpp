@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
 namespace {
 const char* const triangles = R"(
 mesh = {
@@ -96,6 +98,22 @@ TEST(FacetGridMesh, AHierarchicalOrderMakesHierarchicalElementsWithGhostNodes)
     ElementGrid notATable;
     ASSERT_TRUE(notATable.load(env, QString(triangles) + "mesh.hOrder = 3"));
     EXPECT_EQ(notATable.hPOrder(), 0);
+}
+
+TEST(FacetGridMesh, LuaSeesTheMeshAndItsCells)
+{
+    SavedOrderSets saved;
+    LuaEnv env;
+    ElementGrid mesh;
+    ASSERT_TRUE(mesh.load(env, QString(hierarchicalQuad) + "mesh.hOrder = { P = 4, Q = 2 }"));
+    mesh.pushProxy(env.state(), testLogger());
+    lua_setglobal(env.state(), "grid");
+    QString error;
+    EXPECT_TRUE(env.doString("local cell = grid:cell(1)\n"
+                             "assert(grid.numNodes == 4 and grid.numCells == 1 and grid.hPOrder == 4)\n"
+                             "assert(cell.id == 1 and cell.type == 28 and cell:node(3) == 3 and cell.hP == 4)",
+                             "proxies", &error))
+        << error.toStdString();
 }
 
 TEST(FacetGridMesh, InvalidOrdersAreRefused)

@@ -54,9 +54,16 @@ bool KvModelRun::fail(const QString& text)
     return false;
 }
 
+void KvModelRun::setModelFolder(const QString& folder)
+{
+    _simulationData.path().setBaseDirectory(folder);
+    lua_pushstring(_env.state(), folder.toUtf8().constData());
+    lua_setglobal(_env.state(), "modelFolder");
+}
+
 bool KvModelRun::loadFile(const QString& fileName)
 {
-    _simulationData.path().setBaseDirectory(QFileInfo(fileName).absolutePath());
+    setModelFolder(QFileInfo(fileName).absolutePath());
     QString error;
     if (!_env.doFile(fileName, &error))
         return fail(QStringLiteral("Error reading the model: %1").arg(error));
@@ -65,7 +72,7 @@ bool KvModelRun::loadFile(const QString& fileName)
 
 bool KvModelRun::loadString(const QString& text, const QString& baseDirectory)
 {
-    _simulationData.path().setBaseDirectory(baseDirectory);
+    setModelFolder(baseDirectory);
     QString error;
     if (!_env.doString(text, "model", &error))
         return fail(QStringLiteral("Error reading the model: %1").arg(error));

@@ -28,6 +28,9 @@ class KvpFemPhysicsCommon;
 //            -- or { steady = true }
 //     output = "results.csv",
 //   }
+//
+// The model's script finds the global `modelFolder`, the folder of the model file, for the
+// files it reads itself.
 class KvModelRun
 {
 public:
@@ -53,6 +56,7 @@ public:
 private:
     bool load();
     bool fail(const QString& text);
+    void setModelFolder(const QString& folder);
     bool createMesh(LuaTable& definition);
     bool createPhysics(LuaTable& definition);
     // Runs a plug-in's embedded script and calls its check function with the given table.

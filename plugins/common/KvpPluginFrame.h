@@ -5,11 +5,26 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <array>
 #include <cstddef>
 
+class KvLogCategory;
+class KvPluginObject;
+class KvSimulationData;
+
 namespace KvpPluginFrame {
+
+// A row of a factory table makes its object through a creator.
+typedef KvPluginObject* (*Creator)(KvSimulationData*, const QString&, const QString&, const KvLogCategory&);
+
+template <class T>
+KvPluginObject* create(KvSimulationData* simulationData, const QString& name, const QString& label,
+                       const KvLogCategory& logger)
+{
+    return new T(simulationData, name, label, logger);
+}
 
 // Length of a CBOR text-string header for a string of n bytes.
 constexpr std::size_t textHeaderSize(std::size_t n)

@@ -1,28 +1,20 @@
 #include "KvpFacetGridFactory.h"
 
 #include "KvpFacetGridVersion.h"
+#include "KvpPluginFrame.h"
 #include "KvpOmCellFacetGrid.h"
 #include "KvpOmElementFacetGrid.h"
 
 namespace {
-typedef KvPluginObject* (*Creator)(KvSimulationData*, const QString&, const QString&, const KvLogCategory&);
-
-template <class T>
-KvPluginObject* create(KvSimulationData* simulationData, const QString& name, const QString& label,
-                       const KvLogCategory& logger)
-{
-    return new T(simulationData, name, label, logger);
-}
-
 struct FactoryRow
 {
     const char* type;
-    Creator creator;
+    KvpPluginFrame::Creator creator;
 };
 
 const FactoryRow factoryTable[] = {
-    {"cell", &create<KvpOmCellFacetGrid>},
-    {"elem", &create<KvpOmElementFacetGrid>},
+    {"cell", &KvpPluginFrame::create<KvpOmCellFacetGrid>},
+    {"elem", &KvpPluginFrame::create<KvpOmElementFacetGrid>},
 };
 }
 

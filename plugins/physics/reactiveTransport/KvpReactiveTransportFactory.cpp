@@ -8,35 +8,27 @@
 #include "KvpLinearReaction.h"
 #include "KvpPipeFixedReaction.h"
 #include "KvpPipeNonLinearReaction.h"
+#include "KvpPluginFrame.h"
 #include "KvpReactiveTransportVersion.h"
 #include "ReactiveTransportConstants.h"
 
 namespace {
-typedef KvPluginObject* (*Creator)(KvSimulationData*, const QString&, const QString&, const KvLogCategory&);
-
-template <class T>
-KvPluginObject* create(KvSimulationData* simulationData, const QString& name, const QString& label,
-                       const KvLogCategory& logger)
-{
-    return new T(simulationData, name, label, logger);
-}
-
 struct FactoryRow
 {
     const char* category;
     const char* type;
-    Creator creator;
+    KvpPluginFrame::Creator creator;
 };
 
 const FactoryRow factoryTable[] = {
-    {"Process", "iphreeqc", &create<KvpIphreeqcProcess>},
-    {"Physics", "fixed", &create<KvpFixedReaction>},
-    {"Physics", "linear", &create<KvpLinearReaction>},
-    {"Physics", "iphreeqc", &create<KvpIphreeqcReaction>},
-    {"Physics", "chemicalReaction", &create<KvpChemicalReaction>},
-    {"Physics", "interface", &create<KvpChemicalInterface>},
-    {"Physics", "pipeFixedReaction", &create<KvpPipeFixedReaction>},
-    {"Physics", "pipeNonLinearReaction", &create<KvpPipeNonLinearReaction>},
+    {"Process", "iphreeqc", &KvpPluginFrame::create<KvpIphreeqcProcess>},
+    {"Physics", "fixed", &KvpPluginFrame::create<KvpFixedReaction>},
+    {"Physics", "linear", &KvpPluginFrame::create<KvpLinearReaction>},
+    {"Physics", "iphreeqc", &KvpPluginFrame::create<KvpIphreeqcReaction>},
+    {"Physics", "chemicalReaction", &KvpPluginFrame::create<KvpChemicalReaction>},
+    {"Physics", "interface", &KvpPluginFrame::create<KvpChemicalInterface>},
+    {"Physics", "pipeFixedReaction", &KvpPluginFrame::create<KvpPipeFixedReaction>},
+    {"Physics", "pipeNonLinearReaction", &KvpPluginFrame::create<KvpPipeNonLinearReaction>},
 };
 }
 

@@ -20,6 +20,8 @@ public:
     int RunAccumulated();
     // The error text of the last LoadDatabase or RunAccumulated ("" when none).
     const char* GetErrorString();
+    // The warning text of the last LoadDatabase or RunAccumulated ("" when none).
+    const char* GetWarningString();
 
     void SetSelectedOutputFileOn(bool on);
     void SetDumpFileOn(bool on);

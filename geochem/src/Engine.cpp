@@ -53,10 +53,16 @@ void Engine::fail(const std::string& message)
     errors_.push_back(message);
 }
 
+void Engine::warn(const std::string& message)
+{
+    warningText_ += "WARNING: " + message + "\n";
+}
+
 int Engine::loadDatabase(const std::string& fileName)
 {
     errors_.clear();
     errorText_.clear();
+    warningText_.clear();
     table_.beginRun();
     db_.reset();
     chemistry_.reset();
@@ -85,6 +91,7 @@ int Engine::run(const std::string& input)
 {
     errors_.clear();
     errorText_.clear();
+    warningText_.clear();
     table_.beginRun();
     files_.clear();
     if (!db_) {

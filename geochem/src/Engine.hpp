@@ -40,6 +40,7 @@ public:
     int loadDatabase(const std::string& fileName);
     int run(const std::string& input);
     const std::string& errorText() const { return errorText_; }
+    const std::string& warningText() const { return warningText_; }
     void setSelectedOutputFileOn(bool on) { selectedFileOn_ = on; }
     void setDumpFileOn(bool on) { dumpFileOn_ = on; }
     const SelectedOutput& selectedOutput() const { return table_; }
@@ -56,6 +57,7 @@ private:
     void printRow(int solution, bool reaction, double time, const Assemblage* a, const KineticSet* k);
     void writeDump(const Simulation& sim);
     void fail(const std::string& message);
+    void warn(const std::string& message);
 
     // Keyword readers.
     bool readSolution(int n, const std::vector<InputLine>& body, Simulation& sim);
@@ -85,6 +87,7 @@ private:
     PendingFiles files_;
     std::vector<std::string> errors_;
     std::string errorText_;
+    std::string warningText_;
     bool selectedFileOn_ = false;
     bool dumpFileOn_ = false;
 };

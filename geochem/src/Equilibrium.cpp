@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace geochem {
 
@@ -11,7 +10,11 @@ namespace {
 constexpr double ln10 = 2.302585092994046;
 constexpr double absent = -999.999;
 constexpr int maxIterations = 300;
-constexpr double maxLogStep = 4.0; // ln units per iteration
+constexpr int maxPhasePasses = 30;
+
+// The largest change of a ln activity in one Newton iteration: a factor of 100, then a factor of
+// e in a second attempt from the same start.
+constexpr double stepLimits[] = {4.6, 1.0};
 
 // Solves a x = b in place (row-scaled Gaussian elimination with partial pivoting).
 bool solveLinear(std::vector<double>& a, std::vector<double>& b, std::size_t n)
@@ -357,16 +360,6 @@ void Equilibrium::polishElectron()
     x_[static_cast<std::size_t>(eCol())] = u;
 }
 
-double Equilibrium::merit(const std::vector<double>& f, const std::vector<double>& tol)
-{
-    double sum = 0;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        const double r = f[i] / tol[i];
-        sum += std::isfinite(r) ? r * r : std::numeric_limits<double>::max();
-    }
-    return sum;
-}
-
 void Equilibrium::cacheWeights(const std::vector<Equation>& eqs)
 {
     weights_.assign(eqs.size() * species_.size(), 0.0);
@@ -375,11 +368,29 @@ void Equilibrium::cacheWeights(const std::vector<Equation>& eqs)
             weights_[i * species_.size() + s] = speciesWeight(eqs[i], species_[s]);
 }
 
-bool Equilibrium::newton(std::vector<Equation>& eqs, std::vector<int>& cols)
+// Damped Newton: each step is scaled down so that no ln activity changes by more than the
+// limit and the water mass by no more than half. No residual test on a step: the tolerances of the
+// equations span many orders of magnitude, and a weighted residual that must fall at each step
+// turns a far start (a pH guess 1.2 units off in a dilute water) into hundreds of short steps.
+bool Equilibrium::newton(const std::vector<Equation>& eqs, const std::vector<int>& cols)
+{
+    cacheWeights(eqs);
+    const std::vector<double> x0 = x_;
+    const double mu0 = mu_, aw0 = aw_;
+    for (double limit : stepLimits) {
+        if (iterate(eqs, cols, limit))
+            return true;
+        x_ = x0;
+        mu_ = mu0;
+        aw_ = aw0;
+    }
+    return false;
+}
+
+bool Equilibrium::iterate(const std::vector<Equation>& eqs, const std::vector<int>& cols, double maxLogStep)
 {
     std::vector<double> f, tol, jac;
     const std::size_t n = eqs.size();
-    cacheWeights(eqs);
     for (int iter = 0; iter < maxIterations; ++iter) {
         updateActivityModel();
         speciate();
@@ -423,17 +434,9 @@ bool Equilibrium::newton(std::vector<Equation>& eqs, std::vector<int>& cols)
             if (col == waterCol() && x_[static_cast<std::size_t>(col)] + dx[c] < 0.5 * x_[static_cast<std::size_t>(col)])
                 largest = std::max(largest, maxLogStep * 2 * std::fabs(dx[c]) / x_[static_cast<std::size_t>(col)]);
         }
-        double lambda = largest > maxLogStep ? maxLogStep / largest : 1.0;
-        const double merit0 = merit(f, tol);
-        const std::vector<double> x0 = x_;
-        for (int trial = 0; trial < 12; ++trial, lambda *= 0.5) {
-            for (std::size_t c = 0; c < n; ++c)
-                x_[static_cast<std::size_t>(cols[c])] = x0[static_cast<std::size_t>(cols[c])] + lambda * dx[c];
-            speciate();
-            residuals(eqs, f, tol);
-            if (merit(f, tol) < merit0)
-                break;
-        }
+        const double lambda = largest > maxLogStep ? maxLogStep / largest : 1.0;
+        for (std::size_t c = 0; c < n; ++c)
+            x_[static_cast<std::size_t>(cols[c])] += lambda * dx[c];
         for (double v : x_)
             if (!std::isfinite(v))
                 return false;
@@ -455,20 +458,6 @@ bool Equilibrium::solveInitial(const InitialSpec& spec, double tempC, Guess& gue
     for (std::size_t e = 0; e < present.size(); ++e)
         present[e] = spec.molality[e] > 0;
     setup(present, tempC);
-    x_.assign(static_cast<std::size_t>(nElem_ + 3), 0.0);
-    for (int col = 0; col < nElem_; ++col) {
-        const Element& el = db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])];
-        auto it = guess.lnMaster.find(el.name);
-        x_[static_cast<std::size_t>(col)] =
-            it != guess.lnMaster.end() ? it->second : std::log(spec.molality[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])]);
-    }
-    x_[static_cast<std::size_t>(hCol())] = spec.phRule == InitialSpec::PhRule::Fixed ? -spec.pH * ln10 : guess.lnH;
-    if (spec.phRule != InitialSpec::PhRule::Fixed && !std::isfinite(x_[static_cast<std::size_t>(hCol())]))
-        x_[static_cast<std::size_t>(hCol())] = -spec.pH * ln10;
-    x_[static_cast<std::size_t>(eCol())] = -spec.pe * ln10;
-    x_[static_cast<std::size_t>(waterCol())] = spec.water;
-    mu_ = guess.mu;
-    aw_ = 1;
     std::vector<Equation> eqs;
     std::vector<int> cols;
     for (int col = 0; col < nElem_; ++col) {
@@ -480,20 +469,23 @@ bool Equilibrium::solveInitial(const InitialSpec& spec, double tempC, Guess& gue
         eqs.push_back({spec.phRule == InitialSpec::PhRule::Alkalinity ? Eq::Alkalinity : Eq::Charge, 0});
         cols.push_back(hCol());
     }
-    updateActivityModel();
-    presolveMasses();
-    if (!newton(eqs, cols))
+    auto solveFrom = [&](const Guess& start) {
+        startFrom(start);
+        if (spec.phRule == InitialSpec::PhRule::Fixed || !std::isfinite(start.lnH))
+            x_[static_cast<std::size_t>(hCol())] = -spec.pH * ln10;
+        x_[static_cast<std::size_t>(eCol())] = -spec.pe * ln10;
+        x_[static_cast<std::size_t>(waterCol())] = spec.water;
+        updateActivityModel();
+        presolveMasses();
+        return newton(eqs, cols);
+    };
+    if (!solveFrom(guess) && !solveFrom(Guess()))
         return false;
     if (spec.alkalinityElement >= 0)
         spec_.molality[static_cast<std::size_t>(spec.alkalinityElement)] =
             columnTotal(colOfBasis_[static_cast<std::size_t>(spec.alkalinityElement)]);
-    for (int col = 0; col < nElem_; ++col)
-        guess.lnMaster[db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])].name] =
-            x_[static_cast<std::size_t>(col)];
-    guess.lnH = x_[static_cast<std::size_t>(hCol())];
-    guess.lnE = x_[static_cast<std::size_t>(eCol())];
+    keepGuess(guess);
     guess.water = spec.water;
-    guess.mu = mu_;
     result_ = computeComposition();
     return true;
 }
@@ -514,33 +506,67 @@ bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTar
                     present[static_cast<std::size_t>(entry.first)] = true;
     setup(present, tempC);
     phaseNu_.clear();
-    phaseState_.clear();
     for (PhaseTarget& t : phases) {
         bool ok = true;
         phaseNu_.push_back(compact(t.phase->nu, ok));
-        t.delta = 0;
-        phaseState_.push_back(ok && t.moles > 0 && !t.precipitateOnly ? 0 : 2);
         if (!ok)
             phaseNu_.back().clear();
     }
-    x_.assign(static_cast<std::size_t>(nElem_ + 3) + phases.size(), 0.0);
-    x_[static_cast<std::size_t>(waterCol())] = guess.water > 0 ? guess.water : 1.0;
-    for (int col = 0; col < nElem_; ++col) {
-        const Element& el = db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])];
-        auto it = guess.lnMaster.find(el.name);
-        const double total = content.totals[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])];
-        x_[static_cast<std::size_t>(col)] = it != guess.lnMaster.end() ? it->second : std::log(std::max(total, 1e-10));
-    }
-    x_[static_cast<std::size_t>(hCol())] = guess.lnH;
-    x_[static_cast<std::size_t>(eCol())] = guess.lnE;
     electronTotal_ = electronExcess(content);
-    mu_ = guess.mu;
+    if (!equilibrateFrom(guess) && !equilibrateFrom(Guess()))
+        return false;
+    keepGuess(guess);
+    guess.water = waterMass();
+    result_ = computeComposition();
+    phases_ = nullptr;
+    return true;
+}
+
+// Starting values of the unknowns: the guess, or for an element without one its total as the
+// activity of its master species.
+void Equilibrium::startFrom(const Guess& start)
+{
+    x_.assign(static_cast<std::size_t>(nElem_ + 3) + phaseNu_.size(), 0.0);
+    for (int col = 0; col < nElem_; ++col) {
+        const std::size_t element = static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)]);
+        auto it = start.lnMaster.find(db_.elements()[element].name);
+        const double total = initialMode_ ? spec_.molality[element] : std::max(content_.totals[element], 1e-10);
+        x_[static_cast<std::size_t>(col)] = it != start.lnMaster.end() ? it->second : std::log(total);
+    }
+    x_[static_cast<std::size_t>(hCol())] = start.lnH;
+    x_[static_cast<std::size_t>(eCol())] = start.lnE;
+    x_[static_cast<std::size_t>(waterCol())] = start.water > 0 ? start.water : 1.0;
+    mu_ = start.mu;
     aw_ = 1;
+}
+
+void Equilibrium::keepGuess(Guess& guess) const
+{
+    for (int col = 0; col < nElem_; ++col)
+        guess.lnMaster[db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])].name] =
+            x_[static_cast<std::size_t>(col)];
+    guess.lnH = x_[static_cast<std::size_t>(hCol())];
+    guess.lnE = x_[static_cast<std::size_t>(eCol())];
+    guess.mu = mu_;
+}
+
+// The reaction from one start: Newton on the phases in contact, then a revision of which phases
+// are in contact, until the set stands.
+bool Equilibrium::equilibrateFrom(const Guess& start)
+{
+    std::vector<PhaseTarget>& phases = *phases_;
+    phaseState_.clear();
+    for (std::size_t p = 0; p < phases.size(); ++p) {
+        PhaseTarget& t = phases[p];
+        t.delta = 0;
+        phaseState_.push_back(!phaseNu_[p].empty() && t.moles > 0 && !t.precipitateOnly ? 0 : 2);
+    }
+    startFrom(start);
     updateActivityModel();
     speciate();
     polishElectron();
     presolveMasses();
-    for (int pass = 0; pass < 30; ++pass) {
+    for (int pass = 0; pass < maxPhasePasses; ++pass) {
         std::vector<Equation> eqs;
         std::vector<int> cols;
         for (int col = 0; col < nElem_; ++col) {
@@ -572,20 +598,9 @@ bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTar
         for (std::size_t p = 0; p < phases.size(); ++p)
             phases[p].delta = x_[static_cast<std::size_t>(phaseCol(static_cast<int>(p)))];
         if (!reviseActivePhases())
-            break;
-        if (pass == 29)
-            return false;
+            return true;
     }
-    for (int col = 0; col < nElem_; ++col)
-        guess.lnMaster[db_.elements()[static_cast<std::size_t>(elemOfCol_[static_cast<std::size_t>(col)])].name] =
-            x_[static_cast<std::size_t>(col)];
-    guess.lnH = x_[static_cast<std::size_t>(hCol())];
-    guess.lnE = x_[static_cast<std::size_t>(eCol())];
-    guess.water = waterMass();
-    guess.mu = mu_;
-    result_ = computeComposition();
-    phases_ = nullptr;
-    return true;
+    return false;
 }
 
 bool Equilibrium::reviseActivePhases()

@@ -9,6 +9,8 @@
 // balance for W, and SI = target for each phase in contact.
 // Activity coefficients: WATEQ Debye-Hueckel where the database gives a and b, Davies for
 // other ions, 0.1 mu for neutral species; a(H2O) = 1 - 0.017 sum m.
+// Newton steps are damped in log space; a solve that fails from the guess it is given starts
+// again from a neutral one (pH 7, master activities from the totals).
 #pragma once
 
 #include "Database.hpp"
@@ -101,8 +103,9 @@ private:
     };
 
     void setup(const std::vector<bool>& present, double tempC);
-    bool newton(std::vector<Equation>& eqs, std::vector<int>& cols);
-    static double merit(const std::vector<double>& f, const std::vector<double>& tol);
+    // Solves eqs for the unknowns in cols, trying each step limit in turn from the same start.
+    bool newton(const std::vector<Equation>& eqs, const std::vector<int>& cols);
+    bool iterate(const std::vector<Equation>& eqs, const std::vector<int>& cols, double maxLogStep);
     void speciate();
     void updateActivityModel();
     double speciesWeight(const Equation& eq, const ActiveSpecies& a) const; // coefficient in the equation's sum
@@ -125,6 +128,9 @@ private:
     double phaseDelta(std::size_t p) const;
     Composition computeComposition() const;
     bool reviseActivePhases();
+    void startFrom(const Guess& start);
+    void keepGuess(Guess& guess) const;
+    bool equilibrateFrom(const Guess& start);
 
     const Database& db_;
     double waterMolarMass_ = 0.018016; // kg/mol

@@ -55,6 +55,11 @@ const char* IPhreeqc::GetErrorString()
     return impl_->engine.errorText().c_str();
 }
 
+const char* IPhreeqc::GetWarningString()
+{
+    return impl_->engine.warningText().c_str();
+}
+
 void IPhreeqc::SetSelectedOutputFileOn(bool on)
 {
     impl_->engine.setSelectedOutputFileOn(on);

@@ -103,8 +103,15 @@ bool Engine::readSolutionModify(int n, const std::vector<InputLine>& body)
                 fail("Could not find element in database, " + line.tokens[0] + ".");
                 return false;
             }
-            if (!numberAt(line, 1, value) || value < 0)
+            if (!numberAt(line, 1, value) || !std::isfinite(value))
                 return unknownOption("SOLUTION_MODIFY", line);
+            // A total below zero (an undershoot of the transport that sent it) holds none of
+            // the element.
+            if (value < 0) {
+                warn("Negative moles in solution " + std::to_string(n) + " for " +
+                     db_->elements()[static_cast<std::size_t>(e)].name + ", " + line.tokens[1] + ". Recovering...");
+                value = 0;
+            }
             s.content.totals[static_cast<std::size_t>(e)] = value;
             continue;
         }

@@ -1,5 +1,6 @@
 // Errors: bad input, missing files, a missing database and bad cell requests are reported with a
 // count and a text; nothing crashes and a failed run leaves the state and the files as they were.
+// Warnings: a negative total is recovered and reported, and the run goes on.
 #include "EngineTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ const BadInput badInputs[] = {
     {"BadRateProgram", "RATES\nCalcite\n-start\n10 SAVE (1\n-end\nSOLUTION 1\nKINETICS 1\nCalcite\n-m 1\nEND\n",
      "ERROR: Rate Calcite: Expected )"},
     {"ModifyOfMissingSolution", "SOLUTION_MODIFY 7\n-totals\nCa 1\nEND\n", "ERROR: Solution 7 not found for SOLUTION_MODIFY."},
+    {"NonFiniteTotal", "SOLUTION 1\nEND\nSOLUTION_MODIFY 1\n-totals\nCa nan\nEND\n",
+     "ERROR: Unknown input in SOLUTION_MODIFY keyword: Ca nan"},
     {"NoConvergence", "SOLUTION 1\nunits mol/kgw\nNa 1e30\nCl 1e30\nEND\n", "ERROR: Model failed to converge"},
 };
 
@@ -69,6 +72,34 @@ TEST(EngineErrors, FailedRunLeavesStateAndFilesAsTheyWere)
     EXPECT_EQ(readFile("state.dmp"), dump);
     ASSERT_EQ(runText(engine, print), 0) << engine.GetErrorString();
     EXPECT_EQ(value(selectedOutput(engine), 0, "Ca(mol/kgw)"), value(before, 0, "Ca(mol/kgw)"));
+}
+
+// A transport undershoot hands the engine a slightly negative total: the solution holds none of
+// that element, the other totals and the charge imbalance stay, and the next run starts without
+// the warning.
+TEST(EngineWarnings, NegativeTotalIsRecoveredAsNone)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    const std::string step = "RUN_CELLS\n-cells 1\nSELECTED_OUTPUT\n-reset false\n-totals Ca Mg Cl\n"
+                             "DUMP\n-file state.dmp\n-solution 1\nEND\n";
+    ASSERT_EQ(runText(engine, "SOLUTION 1\nunits mmol/kgw\nCa 1\nMg 0.5\nCl 3\nEND\n" + step), 0)
+        << engine.GetErrorString();
+    const double cb = dumpValue(readFile("state.dmp"), "SOLUTION_RAW", "-cb");
+    ASSERT_EQ(runText(engine, "SOLUTION_MODIFY 1\n-totals\nMg -1e-09\n" + step), 0) << engine.GetErrorString();
+    EXPECT_STREQ(engine.GetErrorString(), "");
+    EXPECT_STREQ(engine.GetWarningString(), "WARNING: Negative moles in solution 1 for Mg, -1e-09. Recovering...\n");
+    const Table t = selectedOutput(engine);
+    EXPECT_EQ(value(t, 0, "Mg(mol/kgw)"), 0.0);
+    EXPECT_NEAR(value(t, 0, "Ca(mol/kgw)"), 1e-3, 1e-7);
+    EXPECT_NEAR(value(t, 0, "Cl(mol/kgw)"), 3e-3, 1e-7);
+    const std::string dump = readFile("state.dmp");
+    const std::string totals = dump.substr(dump.find("-totals"), dump.find("-guesses") - dump.find("-totals"));
+    EXPECT_EQ(totals.find("Mg"), std::string::npos) << dump;
+    EXPECT_EQ(dumpValue(dump, "SOLUTION_RAW", "-cb"), cb);
+    ASSERT_EQ(runText(engine, step), 0) << engine.GetErrorString();
+    EXPECT_STREQ(engine.GetWarningString(), "");
 }
 
 TEST(EngineErrors, UnreadableDatabase)

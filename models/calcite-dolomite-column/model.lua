@@ -51,10 +51,10 @@ model = {
     },
     gaussAttributes = { Mm = { 0, 0, 0, 0 } },
     bc = {
-      -- 1 mmol/L MgCl2. Its pH (7) follows from the charge balance in the chemistry; the H+
-      -- entry only gives PHREEQC a starting pH for the nodes it reaches (pH 8 here: the
-      -- profiles are the same for any start from pH 7.3 to 9).
-      { type = "fixed concentration", borders = "inlet", C = { 0, 2, 1, 0, 0, 0, 1e-8 } },
+      -- 1 mmol/L MgCl2 at pH 7 (H+ 1e-7). In the column the pH follows from the charge
+      -- balance in the chemistry: the transported H+ only gives PHREEQC a starting pH at each
+      -- node, and the Ca, Mg, Cl and C profiles are the same for any inflow H+ from 1e-14 to 0.1.
+      { type = "fixed concentration", borders = "inlet", C = { 0, 2, 1, 0, 0, 0, 1e-7 } },
       { type = "surface flux", borders = "outlet", q = { 0, 0, 0, 0, 0, 0, 0 } },
     },
   },

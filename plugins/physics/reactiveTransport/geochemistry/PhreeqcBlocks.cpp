@@ -4,7 +4,6 @@
 #include "PhreeqcLines.h"
 #include "PhreeqcNumber.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Geochem {
@@ -137,9 +136,8 @@ InputLines boundaryRun()
 InputLines stepHead(int node, const arma::vec& concentrations)
 {
     InputLines lines = {fileLine(Lines::Include, node, DumpExtension), Lines::SolutionModify, Lines::TotalsModify};
-    // A total below zero, an undershoot of the transport, is no amount of an element.
     for (int i = 0; i < NumTotals; ++i)
-        lines.push_back(joined(Lines::totals[i], std::max(0.0, concentrations(arma::uword(i))) / LitresPerCubicMetre));
+        lines.push_back(joined(Lines::totals[i], concentrations(arma::uword(i)) / LitresPerCubicMetre));
     // No pH from an activity of zero or one that is not finite.
     const double activity = std::fabs(concentrations(NumSpecies - 1));
     if (activity > 0.0 && std::isfinite(activity))

@@ -420,9 +420,14 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvEleme
     const arma::uword d = static_cast<arma::uword>(dimension());
     const arma::uword size = static_cast<arma::uword>(B);
     arma::vec N;
-    arma::mat dN, Q, Dk(d, d), block(size, size), advection(size, size), NNt(size, size);
-    const arma::mat noDispersion(d, d, arma::fill::zeros);
-    const arma::vec noVelocity(d, arma::fill::zeros);
+    arma::mat dN, Q, Dk, block, advection, NNt;  // the species blocks, sized when used
+    arma::mat noDispersion;
+    arma::vec noVelocity;
+    if (!singleD) {
+        Dk.set_size(d, d);
+        noDispersion.zeros(d, d);
+        noVelocity.zeros(d);
+    }
     for (int p = 0; p < rule.numPoints(); ++p) {
         const arma::vec& xi = rule.point(p);
         readPointCoefficients(element, xi, p, c);
@@ -436,19 +441,19 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvEleme
                 if (n == 1) {
                     addGradientProduct(W, dN, Q, stiffness);
                 } else {
-                    block.zeros();
+                    block.zeros(size, size);
                     addGradientProduct(W, dN, Q, block);
                     for (int k = 0; k < n; ++k)
                         addSpeciesToElementMatrix(k, block, stiffness);
                 }
             } else {
-                advection.zeros();
+                advection.zeros(size, size);
                 fillFluxOperator(0.0, noDispersion, dN, c.v, N, Q);
                 addGradientProduct(-W, dN, Q, advection);
                 for (int k = 0; k < n; ++k) {
                     fillDispersionCoefficient(element, xi, p, k, Dk);
                     fillFluxOperator(c.phi, Dk, dN, noVelocity, N, Q);
-                    block.zeros();
+                    block.zeros(size, size);
                     addGradientProduct(W, dN, Q, block);
                     addSpeciesToElementMatrix(k, block - advection, stiffness);
                 }
@@ -458,12 +463,12 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvEleme
             if (n == 1) {
                 addMass(W * c.phi * c.R, N, capacity);
             } else if (singleR) {
-                block.zeros();
+                block.zeros(size, size);
                 addMass(W * c.phi * c.R, N, block);
                 for (int k = 0; k < n; ++k)
                     addSpeciesToElementMatrix(k, block, capacity);
             } else {
-                NNt.zeros();
+                NNt.zeros(size, size);
                 addMass(1.0, N, NNt);
                 const double* R = propertyAc(RetardationProperty)->valueAt(element, &xi, p);
                 for (int k = 0; k < n; ++k)

@@ -1,6 +1,5 @@
 // The input checks of the interface, pipe and fixed-rate physics, each message with the data
 // that triggers it.
-#include "LogCapture.h"
 #include "NetworkMeshes.h"
 #include "TransportModels.h"
 
@@ -117,16 +116,7 @@ TEST_P(EmbeddedChecks, GiveTheirMessageOrPass)
     const CheckCase& c = GetParam();
     const QString physics = QString("{ type = '%1', attributes = { %2 }, properties = {{ %3 }}, stateVars = { C = %4 }, bc = { %5 } }")
                                 .arg(c.type, c.attributes, c.properties, c.initial, c.bc);
-    LogCapture log("ReactiveTransport.4");
-    ModelRunner runner(model(mesh(c), physics, "{ steady = true }"));
-    const bool loaded = runner.load();
-    if (!*c.message) {
-        EXPECT_TRUE(loaded) << runner.error().toStdString() << log.texts().join("\n").toStdString();
-        EXPECT_TRUE(log.texts().isEmpty());
-        return;
-    }
-    EXPECT_FALSE(loaded);
-    EXPECT_EQ(log.texts("ReactiveTransport.4"), QStringList{c.message});
+    expectCheckOutcome(model(mesh(c), physics, "{ steady = true }"), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, EmbeddedChecks, ::testing::ValuesIn(cases),

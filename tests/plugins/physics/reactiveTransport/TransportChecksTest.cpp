@@ -89,16 +89,7 @@ TEST_P(TransportChecks, GiveTheirMessageOrPass)
     const QString gauss = QString(c.name).contains("GaussAttribute") ? ", gaussAttributes = { v = {0, 0} }" : "";
     const QString physics = QString("{ type = 'linear', attributes = { %1 }, properties = {{ %2 }}, stateVars = { C = %3 }%4, bc = { %5 } }")
                                 .arg(attributes, c.properties, initial(c.species), gauss, c.bc);
-    LogCapture log("ReactiveTransport.4");
-    ModelRunner runner(model(mesh.lua(), physics, "{ steady = true }"));
-    const bool loaded = runner.load();
-    if (!*c.message) {
-        EXPECT_TRUE(loaded) << runner.error().toStdString() << log.texts().join("\n").toStdString();
-        EXPECT_TRUE(log.texts().isEmpty());
-        return;
-    }
-    EXPECT_FALSE(loaded);
-    EXPECT_EQ(log.texts("ReactiveTransport.4"), QStringList{c.message});
+    expectCheckOutcome(model(mesh.lua(), physics, "{ steady = true }"), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, TransportChecks, ::testing::ValuesIn(cases),

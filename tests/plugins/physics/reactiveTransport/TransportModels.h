@@ -1,7 +1,10 @@
 #pragma once
 
+#include "LogCapture.h"
 #include "ModelRunner.h"
 #include "StructuredMesh.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 
@@ -29,6 +32,22 @@ inline double ogataBanks(double x, double t, double u, double D, double R, doubl
     const double a = std::exp((u - w) * x / (2.0 * D)) * std::erfc((R * x - w * t) / s);
     const double b = std::exp((u + w) * x / (2.0 * D)) * std::erfc((R * x + w * t) / s);
     return 0.5 * (a + b);
+}
+
+// Loads a model and expects the physics' checks to log exactly this level-4 message and refuse
+// it, or, for an empty message, to accept it without a message.
+inline void expectCheckOutcome(const QString& modelText, const char* message)
+{
+    LogCapture log("ReactiveTransport.4");
+    ModelRunner runner(modelText);
+    const bool loaded = runner.load();
+    if (!*message) {
+        EXPECT_TRUE(loaded) << runner.error().toStdString() << log.texts().join("\n").toStdString();
+        EXPECT_TRUE(log.texts().isEmpty());
+        return;
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(log.texts("ReactiveTransport.4"), QStringList{message});
 }
 
 } // namespace TransportModels

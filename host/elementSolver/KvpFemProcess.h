@@ -28,17 +28,11 @@ public:
 
     // 0.5 Crank-Nicolson (the default), 1 backward Euler.
     void setTheta(double theta) { _theta = theta; }
-    double theta() const { return _theta; }
 
     // Advances the state variable from the simulation's time by dt.
     bool step(double dt);
     // Solves the steady problem K c = f.
     bool solveSteady();
-
-    // The last assembled global arrays.
-    const arma::sp_mat& stiffness() const { return _K; }
-    const arma::sp_mat& capacity() const { return _M; }
-    const arma::vec& sources() const { return _f; }
 
 private:
     bool assemble(bool withCapacity);

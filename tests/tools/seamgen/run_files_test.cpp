@@ -1,6 +1,7 @@
 // Output files: write failures, and outputs that would overwrite the input.
 #include "disk_files.h"
 #include "driver.h"
+#include "memory_files.h"
 #include "memory_run.h"
 #include "run_context.h"
 
@@ -39,6 +40,21 @@ TEST(WriteFailure, OfTheReportOrTheLuaFileEndsWithMessageAndStatus) {
     EXPECT_EQ(run.status, exit_ok);
     EXPECT_EQ(run.files.count("mesh_intMesh.lua"), 1u);
     EXPECT_EQ(run.files.count("mesh_intMesh.lua.tmp"), 0u);
+}
+
+TEST(WriteFailure, LeavesTheEarlierLuaFileAsItWas) {
+    const std::string earlier = "return {}\n";
+    for (const std::string name : {"mesh.out", "mesh_intMesh.lua.tmp"}) {
+        MemoryFiles files;
+        files.files = {{"mesh.int", mesh_text}, {"mesh_intMesh.lua", earlier}};
+        files.failing_outputs = {name};
+        std::istringstream in("mesh.int\n");
+        std::ostringstream console;
+        RunContext context(in, console, files);
+        EXPECT_EQ(seamgen_main(context), exit_output_failed) << name;
+        EXPECT_EQ(files.files["mesh_intMesh.lua"], earlier) << name;
+        EXPECT_EQ(files.files.count("mesh_intMesh.lua.tmp"), 0u) << name;
+    }
 }
 
 TEST(Prompt, EndOfInputIsAnEmptyNameAndWritesNoReport) {

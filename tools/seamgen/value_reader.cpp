@@ -1,12 +1,12 @@
 #include "value_reader.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <istream>
 #include <optional>
-#include <locale.h>
 
 namespace seamgen {
 
@@ -125,10 +125,10 @@ double ValueReader::read_real() {
     const std::string_view digits = without_plus(value);
     double number = 0.0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (result.ptr != digits.data() + digits.size()) fail_value(value, "a finite number");
     if (result.ec == std::errc::result_out_of_range) number = read_out_of_range(digits);
-    else if (result.ec != std::errc()) fail_value(value, "a finite number");
-    if (!std::isfinite(number)) fail_value(value, "a finite number");
+    if (result.ptr != digits.data() + digits.size() || result.ec == std::errc::invalid_argument ||
+        !std::isfinite(number))
+        fail_value(value, "a finite number");
     return number;
 }
 

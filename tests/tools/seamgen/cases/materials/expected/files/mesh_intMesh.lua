@@ -4,33 +4,20 @@ local mesh_IMAT1_elements = {
 {      38,      37,      40,      39},
 }
 
-local mesh_IMAT2_elements = {
-{      18,      17,      20,      19},
-}
-
 local mesh_IMAT3_elements = {
 {       6,       5,       8,       7},
 {      22,      21,      24,      23},
-}
-
-local mesh_IMAT5_elements = {
-{      30,      29,      32,      31},
 }
 
 local mesh_IMAT10_elements = {
 {      14,      13,      16,      15},
 }
 
-local mesh_IMAT11_elements = {
-{      26,      25,      28,      27},
-}
-
 local mesh_IMAT12_elements = {
 {       2,       1,       4,       3},
 {      34,      33,      36,      35},
 }
-local mesh_groups_elements ={ mesh_IMAT1_elements,mesh_IMAT2_elements,mesh_IMAT3_elements,mesh_IMAT5_elements,
+local mesh_groups_elements ={ mesh_IMAT1_elements,mesh_IMAT3_elements,
 mesh_IMAT10_elements,
-mesh_IMAT11_elements,
 mesh_IMAT12_elements,} 
 return mesh_groups_elements 

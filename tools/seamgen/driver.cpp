@@ -34,6 +34,7 @@ int seamgen_main(RunContext& context) {
         status = stop.status;
     }
     close_files(context);
+    settle_lua_file(context, status == exit_ok && !context.write_failed);
     return context.write_failed ? exit_output_failed : status;
 }
 
@@ -50,24 +51,24 @@ void open_files(RunContext& context) {
     const std::size_t length = context.input_name.size();
     context.base_name = length > extension_length ? context.input_name.substr(0, length - extension_length) : "";
 
-    context.input = context.files.open_input(context.input_name);
+    std::string reason;
+    context.input = context.files.open_input(context.input_name, reason);
     if (!context.input) {
         write_line(console, "");
         write_line(console, console_open_error);
+        write_line(console, input_reason_line(context.input_name, reason));
         write_line(console, "");
-    }
-    context.report = create_output_file(context, report_name(context));
-    if (!context.input) {
-        for (std::string_view text : {std::string_view(), report_open_error, std::string_view(), std::string_view()})
-            write_line(*context.report, text);
-        write_line(*context.report, finishing_line);
         throw RunStop{exit_input_not_opened};
     }
+    context.report = create_output_file(context, report_name(context));
 }
 
 void run_conversion(RunContext& context) {
     read_int_file(context);
-    if (context.mesh.counts.face_pair_count == 0) return;
+    if (context.mesh.counts.face_pair_count == 0) {
+        remove_earlier_lua_file(context);
+        return;
+    }
     write_banner(*context.report);
     create_interface_elements(context);
     write_lua_mesh(context);

@@ -56,8 +56,12 @@ void create_interface_elements(RunContext& context) {
             interface_element(face, partner, pair.start_corner, mesh.counts.model_dimension);
     }
     if (pairing.unpaired_face != 0) {
-        write_line(report, no_partner_warning);
-        write_line(context.console_out, no_partner_warning);
+        const FaceRecord& face = mesh.faces[static_cast<std::size_t>(pairing.unpaired_face - 1)];
+        const std::string unpaired = unpaired_face_line(pairing.unpaired_face, face.material);
+        for (std::ostream* out : {&report, &context.console_out}) {
+            write_line(*out, no_partner_warning);
+            write_line(*out, unpaired);
+        }
         finish_run(context);
         throw RunStop{exit_no_partner};
     }

@@ -39,9 +39,12 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<std::istream> MemoryFiles::open_input(const std::string& name) {
+std::unique_ptr<std::istream> MemoryFiles::open_input(const std::string& name, std::string& reason) {
     const auto it = files.find(name);
-    if (it == files.end()) return nullptr;
+    if (it == files.end()) {
+        reason = "No such file or directory";
+        return nullptr;
+    }
     return std::make_unique<std::istringstream>(it->second);
 }
 
@@ -52,5 +55,20 @@ std::unique_ptr<std::ostream> MemoryFiles::create_output(const std::string& name
 }
 
 bool MemoryFiles::same_file(const std::string& a, const std::string& b) { return a == b; }
+
+bool MemoryFiles::exists(const std::string& name) { return files.count(name) > 0; }
+
+bool MemoryFiles::replace(const std::string& from, const std::string& to) {
+    const auto it = files.find(from);
+    if (it == files.end()) return false;
+    files[to] = std::move(it->second);
+    files.erase(from);
+    return true;
+}
+
+bool MemoryFiles::remove(const std::string& name) {
+    files.erase(name);
+    return true;
+}
 
 }  // namespace seamgen

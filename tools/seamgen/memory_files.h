@@ -10,9 +10,12 @@ namespace seamgen {
 
 class MemoryFiles : public RunFiles {
 public:
-    std::unique_ptr<std::istream> open_input(const std::string& name) override;
+    std::unique_ptr<std::istream> open_input(const std::string& name, std::string& reason) override;
     std::unique_ptr<std::ostream> create_output(const std::string& name) override;
     bool same_file(const std::string& a, const std::string& b) override;
+    bool exists(const std::string& name) override;
+    bool replace(const std::string& from, const std::string& to) override;
+    bool remove(const std::string& name) override;
 
     // Name to content; outputs appear here as they are written.
     std::map<std::string, std::string> files;

@@ -44,9 +44,13 @@ public:
             } else if (keyword == nodes_keyword) {
                 read_nodes();
             } else if (keyword == elements_keyword) {
-                if (read_element_block()) return;
+                if (read_element_block()) {
+                    require_face_nodes();
+                    return;
+                }
             } else if (keyword == end_keyword) {
                 require_tables(end_keyword);
+                require_face_nodes();
                 return;
             }
         }
@@ -59,7 +63,7 @@ private:
 
     void check_id(std::int32_t id, std::int32_t count, const char* name) {
         if (id < 1 || id > count)
-            in_.fail(std::string(name) + " id " + std::to_string(id) + " is outside 1 to " + std::to_string(count));
+            in_.fail(std::string(name) + " " + std::to_string(id) + " is outside 1 to " + std::to_string(count));
     }
 
     void read_general_data() {
@@ -97,13 +101,19 @@ private:
         in_.skip_line();
         GeneralCounts& counts = mesh_.counts;
         const std::int64_t face_count = 2 * std::int64_t{counts.face_pair_count};
+        const std::string count = "face pair count " + std::to_string(counts.face_pair_count) + " of " + general_keyword;
+        in_.expect_records(face_count, count);
         for (std::int64_t number = 1; number <= face_count; ++number) {
             in_.locate(face_keyword, number);
             mesh_.faces.push_back(read_face());
             counts.max_element_nodes = std::max(counts.max_element_nodes, 2 * mesh_.faces.back().node_count);
         }
+        if (reads_as_integer(in_.peek_value())) {
+            in_.locate(face_keyword, face_count + 1);
+            in_.fail("the " + count + " asks for " + std::to_string(face_count) + " records, but more follow");
+        }
         if (counts.face_pair_count == 0) return false;
-        context_.lua = create_output_file(context_, lua_name(context_));
+        open_lua_file(context_);
         make_tables();
         return true;
     }
@@ -115,22 +125,25 @@ private:
         face.node_count = in_.read_int();
         face.corner_count = in_.read_int();
         const bool no_corners = face.corner_count == 0 && face.node_count >= 0 && face.node_count <= face_slots;
-        if (!no_corners && !handled_layout(face.node_count, face.corner_count))
-            in_.fail("layout of " + std::to_string(face.node_count) + " nodes and " +
-                     std::to_string(face.corner_count) + " corners is not handled");
+        const std::string layout =
+            "layout of " + std::to_string(face.node_count) + " nodes and " + std::to_string(face.corner_count) + " corners";
+        if (!no_corners && !handled_layout(face.node_count, face.corner_count)) in_.fail(layout + " is not handled");
+        if (mesh_.counts.model_dimension == 2 && face.corner_count != 2)
+            in_.fail(layout + " is no line face, which a 2-D model needs");
+        check_id(face.material, mesh_.counts.material_count, "material");
         for (int slot = 0; slot < face_slots; ++slot) {
             face.node_ids[slot] = in_.read_int();
-            if (slot < face.node_count) check_id(face.node_ids[slot], mesh_.counts.node_count, "node");
+            if (slot < face.node_count) check_id(face.node_ids[slot], mesh_.counts.node_count, "node id");
         }
         in_.end_read();
         return face;
     }
 
     void make_tables() {
-        std::vector<std::int32_t> corners;
+        std::vector<std::int32_t> nodes;
         for (const FaceRecord& face : mesh_.faces)
-            corners.insert(corners.end(), face.node_ids.begin(), face.node_ids.begin() + face.corner_count);
-        mesh_.coordinates.keep_nodes(std::move(corners));
+            nodes.insert(nodes.end(), face.node_ids.begin(), face.node_ids.begin() + face.node_count);
+        mesh_.coordinates.keep_nodes(std::move(nodes));
         mesh_.connectivity.first_element = mesh_.counts.element_count + 1;
         mesh_.connectivity.rows.assign(static_cast<std::size_t>(mesh_.counts.face_pair_count), ElementRow{});
         tables_made_ = true;
@@ -141,13 +154,30 @@ private:
         if (!tables_made_) in_.fail("section comes before " + face_keyword);
     }
 
+    // Every node of a face has a node record once the reading ends.
+    void require_face_nodes() {
+        if (!nodes_read_) in_.fail("the reading ends here with no " + nodes_keyword + " section before it");
+        for (std::size_t f = 0; f < mesh_.faces.size(); ++f) {
+            const FaceRecord& face = mesh_.faces[f];
+            for (std::int32_t slot = 0; slot < face.node_count; ++slot) {
+                const std::int32_t id = face.node_ids[static_cast<std::size_t>(slot)];
+                if (!mesh_.coordinates.listed(id))
+                    in_.fail("node " + std::to_string(id) + " of " + face_keyword + " record " + std::to_string(f + 1) +
+                             " has no record in " + nodes_keyword);
+            }
+        }
+    }
+
     void read_nodes() {
         require_tables(nodes_keyword);
+        nodes_read_ = true;
         in_.skip_line();
+        in_.expect_records(mesh_.counts.node_count,
+                           "node count " + std::to_string(mesh_.counts.node_count) + " of " + general_keyword);
         for (std::int32_t number = 1; number <= mesh_.counts.node_count; ++number) {
             in_.locate(nodes_keyword, number);
             const std::int32_t id = in_.read_int();
-            check_id(id, mesh_.counts.node_count, "node");
+            check_id(id, mesh_.counts.node_count, "node id");
             Point point;
             point.x = in_.read_real();
             point.y = in_.read_real();
@@ -169,11 +199,12 @@ private:
             in_.fail(std::to_string(nodes) + " nodes per element are more than the " +
                      std::to_string(mesh_.counts.max_element_nodes) + " of the table");
         in_.skip_line();
+        in_.expect_records(count, "element count " + std::to_string(count) + " of the block");
         for (std::int32_t number = 1; number <= count; ++number) {
             in_.locate(elements_keyword, number);
-            check_id(in_.read_int(), mesh_.counts.element_count, "element");
+            check_id(in_.read_int(), mesh_.counts.element_count, "element id");
             for (std::int32_t column = 0; column < nodes; ++column)
-                check_id(in_.read_int(), mesh_.counts.node_count, "node");
+                check_id(in_.read_int(), mesh_.counts.node_count, "node id");
             for (int attribute = 0; attribute < 3; ++attribute) in_.read_int();
             in_.end_read();
         }
@@ -186,6 +217,7 @@ private:
     ValueReader in_;
     bool general_read_ = false;
     bool tables_made_ = false;
+    bool nodes_read_ = false;
     std::int64_t element_total_ = 0;
 };
 }  // namespace

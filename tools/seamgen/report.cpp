@@ -73,6 +73,26 @@ std::string write_error(const std::string& output_name) {
     return " error writing file " + output_name;
 }
 
+std::string remove_error(const std::string& output_name) {
+    return " error removing file " + output_name;
+}
+
+std::string input_reason_line(const std::string& input_name, const std::string& reason) {
+    return " " + input_name + ": " + reason;
+}
+
+std::string earlier_lua_removed_line(const std::string& lua_name) {
+    return " No face pairs: " + lua_name + " of an earlier run removed";
+}
+
+std::string assigned_groups_line(std::int64_t groups) {
+    return " Too many material tables (" + digits(groups) + ") for Lua locals: groups assigned one by one";
+}
+
+std::string unpaired_face_line(std::int64_t face, std::int64_t material) {
+    return " Face " + digits(face) + " of %FACE_DATA, material " + digits(material) + ", has no partner";
+}
+
 void write_line(std::ostream& out, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.put('\n');

@@ -11,7 +11,6 @@ namespace seamgen {
 
 constexpr std::string_view prompt_line = " please enter the input file name *.int (include extension):";
 constexpr std::string_view console_open_error = " error opening file *.int, try again";
-constexpr std::string_view report_open_error = " error opening file *.post.msh or *.int, try again";
 constexpr std::string_view finishing_line = " ** FINISHING EXECUTION OF SEAMGEN **";
 constexpr std::string_view creating_line = " Creating interface elements, wait...";
 constexpr std::string_view no_partner_warning = " WARNING: Check application of interface condition in your model";
@@ -19,6 +18,7 @@ constexpr std::string_view including_line = " Including interface elements in fi
 
 constexpr std::string_view report_suffix = ".out";
 constexpr std::string_view lua_suffix = "_intMesh.lua";
+constexpr std::string_view temporary_suffix = ".tmp";
 
 // The seven framed lines of 79 characters.
 const std::array<std::string, 7>& banner();
@@ -37,6 +37,12 @@ std::string same_nodes_count_line(std::int64_t count);
 std::string name_clash_error(const std::string& output_name);
 std::string create_error(const std::string& output_name);
 std::string write_error(const std::string& output_name);
+std::string remove_error(const std::string& output_name);
+// The line after the input open error: the name and the system's reason.
+std::string input_reason_line(const std::string& input_name, const std::string& reason);
+std::string earlier_lua_removed_line(const std::string& lua_name);
+std::string assigned_groups_line(std::int64_t groups);
+std::string unpaired_face_line(std::int64_t face, std::int64_t material);
 
 void write_line(std::ostream& out, std::string_view text);
 void write_banner(std::ostream& out);

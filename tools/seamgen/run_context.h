@@ -36,6 +36,7 @@ struct RunContext {
     std::unique_ptr<std::istream> input;
     std::unique_ptr<std::ostream> report;
     std::unique_ptr<std::ostream> lua;
+    bool lua_temporary = false;  // the Lua file is written under its temporary name
 
     MeshModel mesh;
     bool write_failed = false;

@@ -1,8 +1,12 @@
 #include "value_reader.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <optional>
 
 namespace seamgen {
 
@@ -22,11 +26,29 @@ std::string shown(std::string_view value) {
     return text;
 }
 
+// A number beyond the range of a double, read by the C library in the "C"
+// locale: 0 or a subnormal when it is too small, infinite when too large.
+double read_out_of_range(std::string_view digits) {
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const std::string text(digits);
+    return strtod_l(text.c_str(), nullptr, c_locale);
+}
+
 // from_chars takes no plus sign.
 std::string_view without_plus(std::string_view value) {
     return value.size() > 1 && value[0] == '+' && value[1] != '-' ? value.substr(1) : value;
 }
+
+std::optional<std::int32_t> integer_value(std::string_view value) {
+    const std::string_view digits = without_plus(value);
+    std::int32_t number = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) return std::nullopt;
+    return number;
+}
 }  // namespace
+
+bool reads_as_integer(std::string_view value) { return integer_value(value).has_value(); }
 
 void ValueReader::fail(const std::string& what) const {
     std::string where = section_ != nullptr ? *section_ : std::string();
@@ -57,6 +79,7 @@ std::string_view ValueReader::next_value() {
 }
 
 std::string ValueReader::keyword() {
+    expect_records(0, {});
     end_read();
     const std::string value(next_value());
     end_read();
@@ -69,25 +92,52 @@ void ValueReader::skip_line() {
     end_read();
 }
 
-std::int32_t ValueReader::read_int() {
+std::string_view ValueReader::next_number() {
     const std::string_view value = next_value();
-    const std::string_view digits = without_plus(value);
-    std::int32_t number = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) fail_value(value, "an integer");
-    return number;
+    if (records_expected_ > 0 && value.front() == '%')
+        fail("the " + record_count_ + " asks for " + std::to_string(records_expected_) + " records, but \"" +
+             shown(value) + "\" follows record " + std::to_string(record_ - 1));
+    return value;
+}
+
+std::string_view ValueReader::peek_value() {
+    end_read();
+    for (;;) {
+        while (pos_ < line_.size() && separator(line_[pos_])) ++pos_;
+        if (pos_ < line_.size()) break;
+        if (!next_line()) return {};
+    }
+    peeked_ = true;
+    std::size_t end = pos_;
+    while (end < line_.size() && !separator(line_[end])) ++end;
+    return std::string_view(line_).substr(pos_, end - pos_);
+}
+
+std::int32_t ValueReader::read_int() {
+    const std::string_view value = next_number();
+    const std::optional<std::int32_t> number = integer_value(value);
+    if (!number) fail_value(value, "an integer");
+    return *number;
 }
 
 double ValueReader::read_real() {
-    const std::string_view value = next_value();
+    const std::string_view value = next_number();
     const std::string_view digits = without_plus(value);
     double number = 0.0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || !std::isfinite(number))
+    if (result.ec == std::errc::result_out_of_range) number = read_out_of_range(digits);
+    if (result.ptr != digits.data() + digits.size() || result.ec == std::errc::invalid_argument ||
+        !std::isfinite(number))
         fail_value(value, "a finite number");
     return number;
 }
 
-void ValueReader::end_read() { pos_ = line_.size(); }
+void ValueReader::end_read() {
+    if (peeked_) {
+        peeked_ = false;
+        return;
+    }
+    pos_ = line_.size();
+}
 
 }  // namespace seamgen

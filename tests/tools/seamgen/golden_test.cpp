@@ -2,7 +2,9 @@
 //
 // A case folder holds input/ (copied into a fresh working directory), stdin
 // (the typed name) and expected/: console.txt, status, files/ (every file the
-// run leaves besides its inputs) and groups.txt (what the Lua file returns).
+// run leaves besides its unchanged inputs), removed (the inputs the run
+// removes, one a line, when there are any) and groups.txt (what the Lua file
+// returns).
 // SEAMGEN_UPDATE_GOLDEN=1 rewrites expected/ from the run, for review.
 #include <gtest/gtest.h>
 
@@ -82,9 +84,13 @@ TEST_P(GoldenCase, MatchesExpectedBytes) {
 
     const FileMap inputs = files_under(source / "input");
     FileMap outputs = files_under(work);
+    std::string removed;
     for (const auto& [name, content] : inputs) {
-        EXPECT_EQ(outputs[name], content) << "input " << name << " changed";
-        outputs.erase(name);
+        const auto output = outputs.find(name);
+        if (output == outputs.end())
+            removed += name + "\n";
+        else if (output->second == content)
+            outputs.erase(output);
     }
 
     FileMap groups;
@@ -103,12 +109,14 @@ TEST_P(GoldenCase, MatchesExpectedBytes) {
         fs::remove_all(expected);
         write_file(expected / "console.txt", console);
         write_file(expected / "status", std::to_string(status) + "\n");
+        if (!removed.empty()) write_file(expected / "removed", removed);
         for (const auto& [name, content] : outputs) write_file(expected / "files" / name, content);
         for (const auto& [name, content] : groups) write_file(expected / "groups.txt", content);
     } else {
         EXPECT_EQ(std::to_string(status) + "\n", read_file(expected / "status"));
         EXPECT_EQ(console, read_file(expected / "console.txt"));
         EXPECT_EQ(outputs, files_under(expected / "files"));
+        EXPECT_EQ(removed, read_file(expected / "removed"));
         for (const auto& [name, content] : groups) EXPECT_EQ(content, read_file(expected / "groups.txt")) << name;
     }
     if (!HasFailure()) fs::remove_all(scratch);

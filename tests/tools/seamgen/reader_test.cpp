@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include <string>
 
@@ -34,7 +35,7 @@ const ReadCase read_cases[] = {
     {"SignedAndExponentValues", header + "%NODES\nnodes\n+1 0 0 0\n2 1.0E+00 +0.0 -0.0\n3 0 0 0\n4 1e0 0 0\n%END_DAT\n",
      ""},
     {"BlocksEndTheReadingWhenTheyCompleteTheCount",
-     general + "4 15 1 2 4 1\n" + line_faces + "%ELEMENTS\n10 0\nx\n1 1 1 1\n2 1 1 1\n3 1 1 1\n4 1 1 1\n5 1 1 1\n6 1 1 1\n7 1 1 1\n8 1 1 1\n9 1 1 1\n10 1 1 1\n"
+     general + "4 15 1 2 4 1\n" + line_faces + nodes + "%ELEMENTS\n10 0\nx\n1 1 1 1\n2 1 1 1\n3 1 1 1\n4 1 1 1\n5 1 1 1\n6 1 1 1\n7 1 1 1\n8 1 1 1\n9 1 1 1\n10 1 1 1\n"
          "%ELEMENTS\n5 0\nx\n11 1 1 1\n12 1 1 1\n13 1 1 1\n14 1 1 1\n15 1 1 1\nnot read: no %END_DAT\n",
      ""},
     {"NoFacePairsEndsTheReading", general + "4 0 1 2 4 0\n%FACE_DATA\nfaces\n%NODES\ngarbage\n", ""},
@@ -66,6 +67,43 @@ const ReadCase read_cases[] = {
     {"ElementNumbersBeyondInt", general + "4 2147483000 1 2 4 1000\n",
      " ERROR in %GENERAL_DATA record 1, line 3: face pair count 1000 numbers faces or elements beyond 2147483647"},
     {"DimensionOne", general + "4 0 1 1 4 1\n", " ERROR in %GENERAL_DATA record 1, line 3: model dimension 1 is not 2 or 3"},
+    // A 2-D model pairs line faces only.
+    {"QuadrilateralIn2D", general + "8 0 1 2 8 1\n%FACE_DATA\nf\n1 1 4 4 1 2 3 4 0 0 0 0\n",
+     " ERROR in %FACE_DATA record 1, line 6: layout of 4 nodes and 4 corners is no line face, which a 2-D model needs"},
+    {"QuadraticTriangleIn2D", general + "8 0 1 2 8 1\n%FACE_DATA\nf\n1 1 2 2 1 2 0 0 0 0 0 0\n2 1 6 3 1 2 3 4 5 6 0 0\n",
+     " ERROR in %FACE_DATA record 2, line 7: layout of 6 nodes and 3 corners is no line face, which a 2-D model needs"},
+    {"NoCornersIn2D", general + "8 0 1 2 8 1\n%FACE_DATA\nf\n1 1 2 0 1 2 0 0 0 0 0 0\n",
+     " ERROR in %FACE_DATA record 1, line 6: layout of 2 nodes and 0 corners is no line face, which a 2-D model needs"},
+    // Every face's material is one of the counted materials.
+    {"MaterialZero", general + "4 0 1 3 4 1\n%FACE_DATA\nf\n1 0 2 2 1 2 0 0 0 0 0 0\n",
+     " ERROR in %FACE_DATA record 1, line 6: material 0 is outside 1 to 1"},
+    {"MaterialLargest", general + "4 0 3 3 4 1\n%FACE_DATA\nf\n1 1 2 2 1 2 0 0 0 0 0 0\n2 2147483647 2 2 4 3 0 0 0 0 0 0\n",
+     " ERROR in %FACE_DATA record 2, line 7: material 2147483647 is outside 1 to 3"},
+    // Every node of a face has a node record when the reading ends.
+    {"NoNodesBeforeTheEnd", header + "%END_DAT\n",
+     " ERROR in %END_DAT, line 8: the reading ends here with no %NODES section before it"},
+    {"NodesAfterTheCompletingBlock", general + "4 1 1 2 4 1\n" + line_faces + "%ELEMENTS\n1 0\nx\n1 1 1 1\n" + nodes,
+     " ERROR in %ELEMENTS record 1, line 11: the reading ends here with no %NODES section before it"},
+    {"NodeRecordRepeated", header + "%NODES\nnodes\n1 0 0 0\n2 1 0 0\n3 0 0 0\n3 1 0 0\n%END_DAT\n",
+     " ERROR in %END_DAT, line 14: node 4 of %FACE_DATA record 2 has no record in %NODES"},
+    // Records short of their count meet the next keyword; more face records than counted are refused.
+    {"FewerFaceRecords", general + "4 0 1 2 4 2\n" + line_faces + nodes,
+     " ERROR in %FACE_DATA record 3, line 8: the face pair count 2 of %GENERAL_DATA asks for 4 records, but "
+     "\"%NODES\" follows record 2"},
+    {"FaceRecordShortOfValues", general + "4 0 1 2 4 1\n%FACE_DATA\nf\n1 1 2 2 1 2 0 0 0 0 0\n2 1 2 2 4 3 0 0 0 0 0 0\n" + nodes,
+     " ERROR in %FACE_DATA record 2, line 8: the face pair count 1 of %GENERAL_DATA asks for 2 records, but "
+     "\"%NODES\" follows record 1"},
+    {"FewerNodeRecords", general + "5 0 1 2 4 1\n" + line_faces + nodes + "%END_DAT\n",
+     " ERROR in %NODES record 5, line 14: the node count 5 of %GENERAL_DATA asks for 5 records, but "
+     "\"%END_DAT\" follows record 4"},
+    {"FewerBlockRecords", general + "4 3 1 2 4 1\n" + line_faces + nodes + "%ELEMENTS\n3 0\nx\n1 1 1 1\n2 1 1 1\n%END_DAT\n",
+     " ERROR in %ELEMENTS record 3, line 19: the element count 3 of the block asks for 3 records, but "
+     "\"%END_DAT\" follows record 2"},
+    {"MoreFaceRecords", general + "4 0 1 2 4 1\n" + line_faces + "\n3 1 2 2 1 2 0 0 0 0 0 0\n" + nodes,
+     " ERROR in %FACE_DATA record 3, line 9: the face pair count 1 of %GENERAL_DATA asks for 2 records, but more follow"},
+    {"FaceRecordsWithoutPairs", general + "4 0 1 2 4 0\n" + line_faces,
+     " ERROR in %FACE_DATA record 1, line 6: the face pair count 0 of %GENERAL_DATA asks for 0 records, but more follow"},
+    {"TooLargeReal", header + "%NODES\nnodes\n1 1e400 0 0\n", " ERROR in %NODES record 1, line 10: value \"1e400\" is not a finite number"},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
@@ -98,9 +136,10 @@ TEST(Reader, KeepsValuesAcrossLinesAndNotations) {
 }
 
 TEST(Reader, RaisesMaxElementNodesToTwiceTheLargestFace) {
-    const std::string triangles = "%FACE_DATA\nf\n1 1 3 3 1 2 3 0 0 0 0 0\n2 1 3 3 3 2 1 0 0 0 0 0\n%END_DAT\n";
+    const std::string triangles =
+        "%FACE_DATA\nf\n1 1 3 3 1 2 3 0 0 0 0 0\n2 1 3 3 3 2 1 0 0 0 0 0\n" + nodes + "%END_DAT\n";
     EXPECT_EQ(read_in_memory(general + "4 0 1 3 4 1\n" + triangles).mesh.counts.max_element_nodes, 6);
-    EXPECT_EQ(read_in_memory(header + "%END_DAT\n").mesh.counts.max_element_nodes, 4);
+    EXPECT_EQ(read_in_memory(header + nodes + "%END_DAT\n").mesh.counts.max_element_nodes, 4);
     // The raised width admits element blocks of up to six nodes.
     const std::string six = "%ELEMENTS\n1 6\nx\n1 1 2 3 1 2 3 0 0 0\n";
     EXPECT_EQ(read_in_memory(general + "4 1 1 3 4 1\n" + triangles.substr(0, triangles.size() - 9) + six).status,
@@ -109,20 +148,33 @@ TEST(Reader, RaisesMaxElementNodesToTwiceTheLargestFace) {
 
 TEST(Reader, BlockShortOfTheCountReadsOnToTheEnd) {
     const std::string block = "%ELEMENTS\n1 0\nx\n1 1 1 1\n";
-    EXPECT_EQ(read_in_memory(general + "4 1 1 2 4 1\n" + line_faces + block + "trailing words\n").status, exit_ok);
-    const MemoryReading reading = read_in_memory(general + "4 2 1 2 4 1\n" + line_faces + block + "%END_DAT\n");
+    EXPECT_EQ(read_in_memory(general + "4 1 1 2 4 1\n" + line_faces + nodes + block + "trailing words\n").status,
+              exit_ok);
+    const MemoryReading reading = read_in_memory(general + "4 2 1 2 4 1\n" + line_faces + nodes + block + "%END_DAT\n");
     EXPECT_EQ(reading.status, exit_ok);
-    EXPECT_EQ(read_in_memory(general + "4 2 1 2 4 1\n" + line_faces + block).report,
-              " ERROR in keyword search, line 11: end of file\n");
+    EXPECT_EQ(read_in_memory(general + "4 2 1 2 4 1\n" + line_faces + nodes + block).report,
+              " ERROR in keyword search, line 17: end of file\n");
 }
 
-TEST(Reader, NodesNotListedStayAtTheOrigin) {
+TEST(Reader, NodesTakeTheCoordinatesOfTheirRecords) {
     const MemoryReading reading = read_in_memory(header + "%NODES\nnodes\n2 1 2 3\n1 4 5 6\n3 7 8 9\n4 1 1 1\n%END_DAT\n");
     ASSERT_EQ(reading.status, exit_ok);
     EXPECT_EQ(reading.mesh.coordinates.at(1).y, 5.0);
-    const MemoryReading unlisted = read_in_memory(header + "%END_DAT\n");
-    EXPECT_EQ(unlisted.mesh.coordinates.at(3).x, 0.0);
-    EXPECT_EQ(unlisted.mesh.coordinates.at(3).z, 0.0);
+}
+
+TEST(Reader, NumbersTooSmallForADoubleReadAsTheCLibraryReadsThem) {
+    const MemoryReading reading =
+        read_in_memory(header + "%NODES\nnodes\n1 1e-400 -1E-400 +2e-324\n2 1e-310 4.9e-324 0\n3 0 0 0\n4 1 0 0\n%END_DAT\n");
+    ASSERT_EQ(reading.status, exit_ok) << reading.report;
+    const Point& one = reading.mesh.coordinates.at(1);
+    EXPECT_EQ(one.x, 0.0);
+    EXPECT_FALSE(std::signbit(one.x));
+    EXPECT_EQ(one.y, 0.0);
+    EXPECT_TRUE(std::signbit(one.y));
+    EXPECT_EQ(one.z, 0.0);
+    const Point& two = reading.mesh.coordinates.at(2);
+    EXPECT_EQ(two.x, 1e-310);
+    EXPECT_EQ(two.y, std::numeric_limits<double>::denorm_min());
 }
 
 TEST(Reader, NoFacePairsOpensNoLuaFile) {

@@ -1,6 +1,7 @@
 // Output files: write failures, and outputs that would overwrite the input.
 #include "disk_files.h"
 #include "driver.h"
+#include "memory_files.h"
 #include "memory_run.h"
 #include "run_context.h"
 
@@ -27,18 +28,39 @@ std::string last_line(const std::string& text) {
 }
 
 TEST(WriteFailure, OfTheReportOrTheLuaFileEndsWithMessageAndStatus) {
-    for (const std::string name : {"mesh.out", "mesh_intMesh.lua"}) {
+    // The Lua file is written under its temporary name and never takes its place.
+    for (const std::string name : {"mesh.out", "mesh_intMesh.lua.tmp"}) {
         const MemoryRun run = run_in_memory(mesh_text, "mesh.int\n", {name});
         EXPECT_EQ(run.status, exit_output_failed) << name;
-        EXPECT_EQ(last_line(run.console), " error writing file " + name);
+        EXPECT_EQ(last_line(run.console), " error writing file " + name.substr(0, name.find(".tmp")));
+        EXPECT_EQ(run.files.count("mesh_intMesh.lua"), 0u) << name;
+        EXPECT_EQ(run.files.count("mesh_intMesh.lua.tmp"), 0u) << name;
     }
-    EXPECT_EQ(run_in_memory(mesh_text).status, exit_ok);
+    const MemoryRun run = run_in_memory(mesh_text);
+    EXPECT_EQ(run.status, exit_ok);
+    EXPECT_EQ(run.files.count("mesh_intMesh.lua"), 1u);
+    EXPECT_EQ(run.files.count("mesh_intMesh.lua.tmp"), 0u);
 }
 
-TEST(Prompt, EndOfInputIsAnEmptyName) {
+TEST(WriteFailure, LeavesTheEarlierLuaFileAsItWas) {
+    const std::string earlier = "return {}\n";
+    for (const std::string name : {"mesh.out", "mesh_intMesh.lua.tmp"}) {
+        MemoryFiles files;
+        files.files = {{"mesh.int", mesh_text}, {"mesh_intMesh.lua", earlier}};
+        files.failing_outputs = {name};
+        std::istringstream in("mesh.int\n");
+        std::ostringstream console;
+        RunContext context(in, console, files);
+        EXPECT_EQ(seamgen_main(context), exit_output_failed) << name;
+        EXPECT_EQ(files.files["mesh_intMesh.lua"], earlier) << name;
+        EXPECT_EQ(files.files.count("mesh_intMesh.lua.tmp"), 0u) << name;
+    }
+}
+
+TEST(Prompt, EndOfInputIsAnEmptyNameAndWritesNoReport) {
     const MemoryRun run = run_in_memory(mesh_text, "");
     EXPECT_EQ(run.status, exit_input_not_opened);
-    EXPECT_EQ(run.files.count(".out"), 1u);
+    EXPECT_EQ(run.files.size(), 1u);
 }
 
 // A scratch folder on disk with a good input file in it.
@@ -93,7 +115,7 @@ TEST_F(DiskRun, RefusesALuaFileLinkedToTheInput) {
 
 TEST_F(DiskRun, NameWithNulByteOpensNothing) {
     // The bytes before the NUL name the good input, which must stay untouched.
-    EXPECT_EQ(run((folder_ / "a.int").string() + std::string(1, '\0') + "abcd\n"), exit_output_failed);
+    EXPECT_EQ(run((folder_ / "a.int").string() + std::string(1, '\0') + "abcd\n"), exit_input_not_opened);
     EXPECT_EQ(input_content(), mesh_text);
     EXPECT_FALSE(fs::exists(folder_ / "a.out"));
 }

@@ -35,7 +35,8 @@ MemoryReading read_in_memory(const std::string& content) {
     RunContext context(console_in, console_out, files);
     context.input_name = input_name;
     context.base_name = "mesh";
-    context.input = files.open_input(input_name);
+    std::string reason;
+    context.input = files.open_input(input_name, reason);
     context.report = files.create_output("mesh.out");
     MemoryReading reading;
     try {
@@ -44,7 +45,7 @@ MemoryReading read_in_memory(const std::string& content) {
         reading.status = stop.status;
     }
     reading.report = files.files["mesh.out"];
-    reading.lua_created = files.files.count("mesh_intMesh.lua") > 0;
+    reading.lua_created = files.files.count("mesh_intMesh.lua.tmp") > 0;
     reading.mesh = std::move(context.mesh);
     return reading;
 }

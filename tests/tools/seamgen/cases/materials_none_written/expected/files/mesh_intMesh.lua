@@ -1,2 +1,0 @@
-local mesh_groups_elements ={ } 
-return mesh_groups_elements 

@@ -1,6 +1,0 @@
-
-local mesh_IMAT1_elements = {
-{       2,       1,       4,       3},
-}
-local mesh_groups_elements ={ mesh_IMAT1_elements,} 
-return mesh_groups_elements 

@@ -115,6 +115,15 @@ bool KvModelRun::loadString(const QString& text, const QString& baseDirectory)
 
 bool KvModelRun::load()
 {
+    try {
+        return loadModel();
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("Error loading the model: %1").arg(e.what()));
+    }
+}
+
+bool KvModelRun::loadModel()
+{
     lua_getglobal(_env.state(), "model");
     _model = LuaTable(_env.state(), -1);
     lua_pop(_env.state(), 1);

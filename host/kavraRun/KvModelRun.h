@@ -67,7 +67,9 @@ public:
     QString defaultOutputFile() const;
 
 private:
+    // Loads the model; an exception of the libraries becomes a failure with its text.
     bool load();
+    bool loadModel();
     bool fail(const QString& text);
     void setModelFolder(const QString& folder);
     void recordReadFiles();

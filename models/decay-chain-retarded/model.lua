@@ -1,10 +1,10 @@
--- A three-member decay chain A -> B -> C -> in a 2 m column (a strip of 400 quadrilaterals
--- 5 mm long): water at Darcy flux 2e-6 m/s through porosity 0.4 (5e-6 m/s in the pores)
+-- A three-member decay chain A -> B -> C -> in a 2 m column (a strip of 200 quadrilaterals
+-- 1 cm long): water at Darcy flux 2e-6 m/s through porosity 0.4 (5e-6 m/s in the pores)
 -- brings A at 1 mol/m3. Retardation factors 1, 2 and 4; half-lives 1, 2 and 4 days.
 -- A first-order decay of half-life T is a rate entry -phi k ln2 / T: the storage term is
 -- phi k dC/dt and reaction sources are not multiplied by phi. Results: C1, C2, C3.
 
-local cells, length, width = 400, 2.0, 0.005
+local cells, length, width = 200, 2.0, 0.01
 local darcyFlux, porosity = 2e-6, 0.4
 local pore = darcyFlux / porosity
 local k = { 1, 2, 4 }

@@ -42,7 +42,7 @@ pipe(joint, exit, 3)                                 -- cells 41 .. 60
 
 local wall = { Cs = 1.2, Ko = 2e-7, Ceq = 2.0, m = 1 }   -- mol/m3, mol/(m2 s), mol/m3
 local function material(width, v)
-  return { D = 1e-9, k = 1, phi = 1, h = 1, Dp = width, v = v,
+  return { D = 5e-4, k = 1, phi = 1, h = 1, Dp = width, v = v,   -- D: dispersivity 0.5 m
            Cs = wall.Cs, Ko = wall.Ko, Ceq = wall.Ceq, m = wall.m }
 end
 

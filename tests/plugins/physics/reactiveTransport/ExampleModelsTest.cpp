@@ -58,7 +58,7 @@ std::map<double, std::vector<Row>> runExample(const char* name)
 TEST(ExampleModels, PlumeFollowsTheOneDimensionalSolutionAlongItsCentreLineEarlyOn)
 {
     const auto results = runExample("plume-well");
-    ASSERT_EQ(results.size(), 3u);
+    ASSERT_EQ(results.size(), 2u);
     const double pore = 1e-5 / 0.25, dispersion = 1.0 * pore, t = 2e5;
     int checked = 0;
     for (const Row& row : results.at(t))
@@ -67,9 +67,16 @@ TEST(ExampleModels, PlumeFollowsTheOneDimensionalSolutionAlongItsCentreLineEarly
             ++checked;
         }
     EXPECT_EQ(checked, 21);
+    // Later the well takes solute out: downstream of it the plume is poorer than across the
+    // centre line.
+    double besideWell = 0.0, mirrored = 0.0;
+    for (const Row& row : results.at(6e5))
+        if (row.x == 27.0 && (row.y == 14.0 || row.y == 26.0))
+            (row.y == 14.0 ? besideWell : mirrored) = row.values[0];
+    EXPECT_LT(besideWell, mirrored - 0.1);
     for (const auto& [time, rows] : results)
         for (const Row& row : rows) {
-            if (row.x == 45.0 && row.y == 12.0)
+            if (row.x == 25.0 && row.y == 14.0)
                 EXPECT_EQ(row.values[0], 0.0) << "the well at t = " << time;
             EXPECT_GT(row.values[0], -0.02);
             EXPECT_LT(row.values[0], 1.02);
@@ -107,9 +114,10 @@ TEST(ExampleModels, PipeJunctionDissolvesAlongTheFlowAndMixesAtTheJoint)
     // the joint); 42..61 the trunk.
     auto c = [&](int node) { return rows[size_t(node - 1)].values[0]; };
     const double equilibrium = 2.0;
+    // Dispersion from the joint reaches a few cells up the richer branch 2.
     for (int n = 2; n <= 21; ++n)
         EXPECT_GT(c(n), c(n - 1)) << "branch 1 at node " << n;
-    for (int n = 23; n <= 41; ++n)
+    for (int n = 23; n <= 37; ++n)
         EXPECT_GT(c(n), c(n - 1)) << "branch 2 at node " << n;
     EXPECT_GT(c(42), c(21));
     for (int n = 43; n <= 61; ++n)

@@ -318,16 +318,15 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
     _simulationData.setTimes(start, start);
     KvProgress progress(steps, _showProgress);
     for (long i = 1; ok && i <= steps; ++i) {
-        if (KvInterrupt::requested())
-            return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3")
-                            .arg(_simulationData.currentTime())
-                            .arg(i - 1)
-                            .arg(steps));
-        if (!process.step(dt))
-            return fail(QStringLiteral("The run failed in step %1 of %2, from time %3")
-                            .arg(i)
-                            .arg(steps)
-                            .arg(_simulationData.currentTime()));
+        const double from = _simulationData.currentTime();
+        if (KvInterrupt::requested()) {
+            progress.finish();
+            return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3").arg(from).arg(i - 1).arg(steps));
+        }
+        if (!process.step(dt)) {
+            progress.finish();
+            return fail(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
+        }
         _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
         while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
             ok = output(_simulationData.currentTime());

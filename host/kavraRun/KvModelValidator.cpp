@@ -15,6 +15,9 @@ typedef KvpFemPhysicsCommon P;
 
 namespace {
 const QStringList modelKeys{"mesh", "physics", "time", "output"};
+const QStringList meshKeys{"plugin", "useGhostNodes", "hOrder", "unit", "nodes", "ghostNodes", "cells",
+                           "groups", "groupMaterials", "groupNames", "nodeSets", "borders"};
+const QStringList cellBlockKeys{"type", "nodes", "material", "ghostNodes"};
 const QStringList physicsKeys{"type", "name", "attributes", "properties", "stateVars", "gaussAttributes",
                               "nodeAttributes", "bc"};
 
@@ -68,7 +71,19 @@ bool KvModelValidator::checkKeys(const LuaTable& table, const QStringList& known
 
 bool KvModelValidator::checkModel(const LuaTable& model)
 {
-    return checkKeys(model, modelKeys, "model") && checkPhysics(model.getField("physics").value<LuaTable>());
+    return checkKeys(model, modelKeys, "model") && checkMeshKeys(model.getField("mesh").value<LuaTable>())
+           && checkPhysics(model.getField("physics").value<LuaTable>());
+}
+
+bool KvModelValidator::checkMeshKeys(const LuaTable& mesh)
+{
+    if (!checkKeys(mesh, meshKeys, "mesh"))
+        return false;
+    const LuaTable blocks = mesh.getField("cells").value<LuaTable>();
+    for (int i = 1; i <= blocks.length(); ++i)
+        if (!checkKeys(blocks.getIndex(i).value<LuaTable>(), cellBlockKeys, QStringLiteral("mesh.cells[%1]").arg(i)))
+            return false;
+    return true;
 }
 
 bool KvModelValidator::checkPhysics(const LuaTable& physics)

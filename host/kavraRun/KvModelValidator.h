@@ -18,7 +18,7 @@ class KvModelValidator
 public:
     explicit KvModelValidator(const QMap<QString, QVariant>& metaData);
 
-    // The keys of model and model.physics.
+    // The keys of model, model.mesh and model.physics.
     bool checkModel(const LuaTable& model);
     // The cells' types and the sets the conditions name, once the mesh is loaded. A mesh without
     // a cell the physics takes is refused; cells of other types beside them give a notice.
@@ -32,6 +32,7 @@ public:
     const QStringList& notices() const { return _notices; }
 
 private:
+    bool checkMeshKeys(const LuaTable& mesh);
     bool checkPhysics(const LuaTable& physics);
     bool checkProperties(const LuaTable& properties);
     bool checkConditions(const LuaTable& list);

@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"ConditionTypeInOtherCase", "model = base(); model.physics.bc[1].type = 'Fixed Concentration'",
                  {"\"Fixed Concentration\"", "\"surface flux\""}},
         BadModel{"UnknownModelKey", "model = base(); model.bcs = model.physics.bc", {"model.bcs", "unknown key", "physics"}},
+        BadModel{"UnknownMeshKey", "model = base(); model.mesh.nodesets = model.mesh.nodeSets",
+                 {"mesh.nodesets", "unknown key", "\"nodeSets\""}},
+        BadModel{"UnknownCellBlockKey", "model = base(); model.mesh.cells[1].materials = 1", {"mesh.cells[1].materials"}},
         BadModel{"UnknownTimeKey", "model = base(); model.time.outputs = { 5 }", {"time.outputs", "unknown key"}},
         BadModel{"UnknownProperty", "model = base(); model.physics.properties[1].porosity = 0.3",
                  {"physics.properties[1].porosity", "\"phi\""}},
@@ -219,6 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"OutputAfterStop", "model = base(); model.time.output = { 5, 20 }", {"time.output[2] = 20", "[0, 10]"}},
         BadModel{"OutputBeforeStart", "model = base(); model.time.output = { -1 }", {"time.output[1] = -1"}},
         BadModel{"StepLongerThanRun", "model = base(); model.time.step = 100", {"time.step = 100", "longer than the run"}},
+        // A run that fails after writing some results keeps them apart.
+        BadModel{"FailureDuringTheRun",
+                 "model = base(); model.physics.bc[1].C = function(x, y, z, t) if t > 6 then error('late') end return 1 end",
+                 {"step 7 of 10, from time 6", "out.csv.partial", "out.csv was left as it was"}},
         // Files the output must not replace.
         BadModel{"OutputIsTheModel", "model = base(); model.output = 'model.lua'", {"model.lua", "the model reads"},
                  {"model.lua"}, "model.lua"},

@@ -6,3 +6,8 @@ KvPluginObjectFactory::KvPluginObjectFactory(const QString& pluginName)
 }
 
 KvPluginObjectFactory::~KvPluginObjectFactory() = default;
+
+QStringList KvPluginObjectFactory::objectTypes(const QString&) const
+{
+    return {};
+}

@@ -19,6 +19,8 @@ public:
     virtual KvPluginObject* createPluginObject(const QString& category, const QString& type,
                                                KvSimulationData* simulationData, const QString& name,
                                                const QString& label) = 0;
+    // The types the factory makes in a category ("Physics", "Process"); none by default.
+    virtual QStringList objectTypes(const QString& category) const;
     virtual const QStringList& versionInfo() const = 0;
     virtual const QStringList& revisionDependencies() const = 0;
 

@@ -1,12 +1,14 @@
 #include "KvpMeshLoader.h"
 
 #include "KvCell.h"
+#include "KvCellGeometry.h"
 #include "KvCellMesh.h"
 #include "KvNodeSet.h"
 #include "KvPropertySet.h"
 #include "KvValueAccessor.h"
 #include "KvValueSet.h"
 #include "KvpCellMeshData.h"
+#include "KvpCellShapeCheck.h"
 #include "KvpMeshData.h"
 #include "KvpMeshTableReader.h"
 #include "LuaStackBalancer.h"
@@ -48,11 +50,31 @@ bool KvpMeshLoader::loadMeshData(LuaTable& table, KvMesh* mesh, KvpMeshData* nod
         if (!reader.read(contents, cellData != nullptr))
             return fail(reader.error());
     }
+    if (!checkCells(contents))
+        return false;
     // Emptied first, the mesh numbers its nodes and cells as the table does.
     if (cellData)
         cellData->clear(cellMesh);
     nodeData->clear(mesh);
     return loadNodes(contents, mesh, nodeData) && (!cellData || loadCells(contents, cellMesh, cellData, allocator));
+}
+
+bool KvpMeshLoader::checkCells(const KvpMeshTable& table) const
+{
+    size_t next = 1;
+    for (int c = 0; c < table.numCells(); ++c) {
+        const KvCellType type = table.cellTypes[size_t(c)];
+        const size_t first = next + 2;
+        next = first + size_t(KvCellGeometry(type).numNodes());
+        const std::vector<int> nodes(table.cells.begin() + long(first), table.cells.begin() + long(next));
+        const QString problem = kvpCellShapeProblem(type, nodes, table.nodes, table.dimension);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("cell %1 (type %2, a %3) cannot be used: %4")
+                            .arg(c + 1)
+                            .arg(int(type))
+                            .arg(KvCellGeometry(type).name(), problem));
+    }
+    return true;
 }
 
 bool KvpMeshLoader::loadNodes(const KvpMeshTable& table, KvMesh* mesh, KvpMeshData* nodeData) const

@@ -48,7 +48,9 @@ struct KvpMeshTable;
 //
 // A table that cannot be loaded gives false and one message "Error loading mesh: ..." on level 4
 // of the loader's log category, naming the field and the item (1-based); a cell that the mesh
-// refuses leaves the cells before it loaded.
+// refuses leaves the cells before it loaded. A cell of a type made for more dimensions than the
+// mesh has, with a repeated node, or without length, area or volume is refused before anything
+// is loaded.
 class KvpMeshLoader
 {
 public:
@@ -61,6 +63,8 @@ public:
     KvSimulationData* simulationData() const { return _simulationData; }
 
 private:
+    // Refuses a cell whose type does not fit the mesh's dimension or whose shape is degenerate.
+    bool checkCells(const KvpMeshTable& table) const;
     bool loadNodes(const KvpMeshTable& table, KvMesh* mesh, KvpMeshData* nodeData) const;
     bool loadCells(KvpMeshTable& table, KvCellMesh* mesh, KvpCellMeshData* cellData, KvCellAllocator allocator) const;
     bool fail(const QString& text) const;

@@ -1,7 +1,11 @@
 #include "KvModelRun.h"
 
 #include "KvElementMesh.h"
+#include "KvInterrupt.h"
+#include "KvModelValidator.h"
 #include "KvPluginObjectFactory.h"
+#include "KvProgress.h"
+#include "KvResultFile.h"
 #include "KvResultWriter.h"
 #include "KvValueAccessor.h"
 #include "KvpElementSolverLua.h"
@@ -11,26 +15,31 @@
 #include "KvpKavraMeshLua.h"
 #include "Unit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <lua.hpp>
 
-#include <cmath>
+#include <exception>
 
 namespace {
-// Output times not beyond the stop time, ascending.
-QList<double> outputTimes(const LuaTable& time, double stop)
-{
-    QList<double> times;
-    const LuaTable list = time.getField("output").value<LuaTable>();
-    for (int i = 1; i <= list.length(); ++i)
-        times << list.getIndex(i).toDouble();
-    if (times.isEmpty())
-        times << stop;
-    std::sort(times.begin(), times.end());
-    return times;
-}
+// Wraps Lua's file readers so that the run knows the files a model reads.
+const char* readFileRecorder = R"(
+do
+  local files = {}
+  kavraReadFiles = files
+  local function record(name) if type(name) == "string" then files[#files + 1] = name end end
+  local dofile0, loadfile0, open0, lines0 = dofile, loadfile, io.open, io.lines
+  dofile = function(name, ...) record(name) return dofile0(name, ...) end
+  loadfile = function(name, ...) record(name) return loadfile0(name, ...) end
+  io.lines = function(name, ...) record(name) return lines0(name, ...) end
+  io.open = function(name, mode, ...)
+    if mode == nil or tostring(mode):find("r") then record(name) end
+    return open0(name, mode, ...)
+  end
+end
+)";
 }
 
 KvModelRun::KvModelRun(const QString& pluginDirectory, const KvLogCategory& logger)
@@ -61,9 +70,34 @@ void KvModelRun::setModelFolder(const QString& folder)
     lua_setglobal(_env.state(), "modelFolder");
 }
 
+void KvModelRun::recordReadFiles()
+{
+    QString error;
+    _env.doString(QString::fromUtf8(readFileRecorder), "kavra", &error);
+}
+
+bool KvModelRun::readsFile(const QString& fileName) const
+{
+    const QString target = QFileInfo(fileName).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    QStringList files{_modelFile};
+    lua_getglobal(_env.state(), "kavraReadFiles");
+    const LuaTable read(_env.state(), -1);
+    lua_pop(_env.state(), 1);
+    for (int i = 1; i <= read.length(); ++i)
+        files << read.getIndex(i).toString();
+    for (const QString& file : files)
+        if (!file.isEmpty() && QFileInfo(file).canonicalFilePath() == target)
+            return true;
+    return false;
+}
+
 bool KvModelRun::loadFile(const QString& fileName)
 {
     setModelFolder(QFileInfo(fileName).absolutePath());
+    _modelFile = QFileInfo(fileName).absoluteFilePath();
+    recordReadFiles();
     QString error;
     if (!_env.doFile(fileName, &error))
         return fail(QStringLiteral("Error reading the model: %1").arg(error));
@@ -81,6 +115,15 @@ bool KvModelRun::loadString(const QString& text, const QString& baseDirectory)
 
 bool KvModelRun::load()
 {
+    try {
+        return loadModel();
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("Error loading the model: %1").arg(e.what()));
+    }
+}
+
+bool KvModelRun::loadModel()
+{
     lua_getglobal(_env.state(), "model");
     _model = LuaTable(_env.state(), -1);
     lua_pop(_env.state(), 1);
@@ -90,8 +133,12 @@ bool KvModelRun::load()
     LuaTable physicsDefinition = _model.getField("physics").value<LuaTable>();
     if (!meshDefinition.isValid() || !physicsDefinition.isValid())
         return fail(QStringLiteral("The model needs the tables \"mesh\" and \"physics\""));
-    _simulationData.setTimes(_model.getField("time").value<LuaTable>().getField("start").toDouble(), 0.0);
-    return createMesh(meshDefinition) && createPhysics(physicsDefinition);
+    QString error;
+    if (!_times.read(_model.getField("time").value<LuaTable>(), error))
+        return fail(error);
+    _simulationData.setTimes(_times.start, 0.0);
+    return createPhysics(physicsDefinition) && createMesh(meshDefinition) && loadPhysics(physicsDefinition)
+           && readOutput();
 }
 
 bool KvModelRun::runCheckScript(const QString& pluginName, const char* function, const LuaTable& table,
@@ -147,14 +194,25 @@ bool KvModelRun::createPhysics(LuaTable& definition)
 {
     KvPluginObjectFactory* factory = _plugins.factory("ReactiveTransport");
     if (!factory)
-        return fail(QStringLiteral("The reactive transport plug-in was not found"));
+        return fail(QStringLiteral("The reactive transport plug-in was not found: %1").arg(_plugins.problem()));
     const QString type = definition.getField("type").toString();
     const QString name = definition.getField("name").toString();
     _physicsObject.reset(factory->createPluginObject("Physics", type, &_simulationData,
                                                      name.isEmpty() ? type : name, ""));
     _physics = dynamic_cast<KvpFemPhysicsCommon*>(_physicsObject.get());
     if (!_physics)
-        return fail(QStringLiteral("Unknown physics type \"%1\"").arg(type));
+        return fail(QStringLiteral("physics.type = \"%1\": known types are \"%2\"")
+                        .arg(type, factory->objectTypes("Physics").join("\", \"")));
+    KvModelValidator validator(*_physics->physicsMetaDataMap());
+    return validator.checkModel(_model) || fail(validator.error());
+}
+
+bool KvModelRun::loadPhysics(LuaTable& definition)
+{
+    KvModelValidator validator(*_physics->physicsMetaDataMap());
+    if (!validator.checkMesh(definition, *_mesh))
+        return fail(validator.error());
+    _notices << validator.notices();
     if (!runCheckScript("ReactiveTransport", "CheckReactiveTransportAttributes", definition))
         return false;
     _physics->setMesh(_mesh);
@@ -165,54 +223,116 @@ bool KvModelRun::createPhysics(LuaTable& definition)
     return true;
 }
 
+bool KvModelRun::readOutput()
+{
+    KvModelValidator validator(*_physics->physicsMetaDataMap());
+    return validator.readOutput(_model.getField("output"), _outputFile, _outputAttributes) || fail(validator.error());
+}
+
 QString KvModelRun::modelOutputFile() const
 {
-    const QString file = _model.getField("output").toString();
-    return file.isEmpty() ? QString() : _simulationData.path().translatePath(file);
+    return _outputFile.isEmpty() ? QString() : _simulationData.path().translatePath(_outputFile);
+}
+
+QString KvModelRun::defaultOutputFile() const
+{
+    if (_modelFile.isEmpty())
+        return QString();
+    const QFileInfo model(_modelFile);
+    return model.dir().filePath(model.completeBaseName() + QStringLiteral(".csv"));
+}
+
+bool KvModelRun::openOutput(const QString& outputFile, KvResultWriter& writer)
+{
+    if (readsFile(outputFile))
+        return fail(QStringLiteral("The output file %1 is a file the model reads; choose another name").arg(outputFile));
+    const KvValueAccessor* values = _physics->svAc(0);
+    writer.addValues(values->info()->name(), values);
+    typedef KvpFemPhysicsCommon P;
+    const P::ValueList records = _physics->physicsMetaDataMap()->value("nodeAttributes").value<P::ValueList>();
+    for (const QString& name : _outputAttributes)
+        for (const P::Value& record : records)
+            if (record.name == name) {
+                const KvValueAccessor* attribute = _physics->nodeAttrAc(record.id);
+                if (!attribute)
+                    return fail(QStringLiteral("output.nodeAttributes: \"%1\" holds no values in this model; "
+                                               "give it in physics.nodeAttributes")
+                                    .arg(name));
+                writer.addValues(name, attribute);
+            }
+    const KvResultFile file(outputFile);
+    if (!writer.open(file.partialName()))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(file.partialName(), writer.errorString()));
+    return true;
 }
 
 bool KvModelRun::run(const QString& outputFile)
 {
     if (!_physics)
         return fail(QStringLiteral("No model loaded"));
-    const LuaTable time = _model.getField("time").value<LuaTable>();
     KvpFemProcess process(_physics, &_simulationData, _logger);
-    if (time.getField("theta").isValid())
-        process.setTheta(time.getField("theta").toDouble());
+    process.setTheta(_times.theta);
     KvResultWriter writer;
-    const KvValueAccessor* values = _physics->svAc(0);
-    if (!outputFile.isEmpty() && !writer.open(outputFile, values->info()->name(), values->valueSize()))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(outputFile, writer.errorString()));
+    if (!outputFile.isEmpty() && !openOutput(outputFile, writer))
+        return false;
     std::unique_ptr<KvValueAccessor> coordinates(_mesh->nodeCoordAccessor(Unit("m"), _logger));
     auto output = [&](double t) {
-        return outputFile.isEmpty() || writer.write(t, coordinates.get(), values, _mesh->numNodes());
+        return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes());
     };
 
-    bool ok = true;
-    if (time.getField("steady").toBool()) {
-        ok = process.solveSteady() && output(_simulationData.currentTime());
-    } else {
-        const double start = time.getField("start").toDouble();
-        const double stop = time.getField("stop").toDouble();
-        const double dt = time.getField("step").toDouble();
-        if (!(dt > 0.0) || !(stop >= start))
-            return fail(QStringLiteral("The model's time needs start <= stop and a positive step"));
-        const QList<double> outputs = outputTimes(time, stop);
-        int next = 0;
-        while (next < outputs.size() && outputs[next] < start + 0.5 * dt * 1e-6)
-            ok = ok && output(start), ++next;
-        const long steps = std::lround((stop - start) / dt);
-        _simulationData.setTimes(start, start);
-        for (long i = 1; ok && i <= steps; ++i) {
-            ok = process.step(dt);
-            _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
-            while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
-                ok = output(_simulationData.currentTime());
-                ++next;
-            }
-        }
+    bool ok = false;
+    try {
+        ok = _times.steady ? process.solveSteady() && output(_simulationData.currentTime())
+                           : stepInTime(process, output);
+    } catch (const std::exception& e) {
+        ok = fail(QStringLiteral("The run stopped at time %1: %2").arg(_simulationData.currentTime()).arg(e.what()));
     }
-    if (!outputFile.isEmpty() && !writer.close())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(outputFile, writer.errorString()));
-    return ok || fail(_error.isEmpty() ? QStringLiteral("The run failed") : _error);
+    const KvResultFile file(outputFile);
+    const bool closed = outputFile.isEmpty() || writer.close();
+    if (!ok) {
+        if (_error.isEmpty())
+            fail(QStringLiteral("The run failed at time %1").arg(_simulationData.currentTime()));
+        if (!outputFile.isEmpty()) {
+            const QString kept = QStringLiteral("The results written so far are in %1; %2 was left as it was")
+                                     .arg(file.partialName(), outputFile);
+            _logger.log(KvLogCategory::Failure, kept);
+            _error += "\n" + kept;
+        }
+        return false;
+    }
+    if (!closed)
+        return fail(QStringLiteral("Cannot write %1: %2").arg(file.partialName(), writer.errorString()));
+    QString error;
+    return outputFile.isEmpty() || file.commit(error) || fail(error);
+}
+
+bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output)
+{
+    const double start = _times.start, dt = _times.step;
+    const QList<double>& outputs = _times.outputs;
+    const long steps = _times.numSteps();
+    bool ok = true;
+    int next = 0;
+    while (ok && next < outputs.size() && outputs[next] < start + 0.5 * dt * 1e-6)
+        ok = output(start), ++next;
+    _simulationData.setTimes(start, start);
+    KvProgress progress(steps, _showProgress);
+    for (long i = 1; ok && i <= steps; ++i) {
+        const double from = _simulationData.currentTime();
+        if (KvInterrupt::requested()) {
+            progress.finish();
+            return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3").arg(from).arg(i - 1).arg(steps));
+        }
+        if (!process.step(dt)) {
+            progress.finish();
+            return fail(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
+        }
+        _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
+        while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
+            ok = output(_simulationData.currentTime());
+            ++next;
+        }
+        progress.update(i, _simulationData.currentTime());
+    }
+    return ok;
 }

@@ -2,17 +2,21 @@
 
 #include "KvLogCategory.h"
 #include "KvPluginRegistry.h"
+#include "KvRunTimes.h"
 #include "KvSimulationData.h"
 #include "LuaEnv.h"
 #include "LuaTable.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class KvElementMesh;
 class KvPluginObject;
 class KvpFemPhysicsCommon;
+class KvpFemProcess;
+class KvResultWriter;
 
 // One model: a Lua file that sets the global table `model` with its mesh, physics, times and
 // output. Loading builds the mesh (the host's own, or a mesh plug-in's), creates the physics
@@ -26,11 +30,12 @@ class KvpFemPhysicsCommon;
 //                 bc = {...} },
 //     time = { start = 0, stop = 100, step = 1, theta = 0.5, output = { 50, 100 } },
 //            -- or { steady = true }
-//     output = "results.csv",
+//     output = "results.csv",   -- or { file = "results.csv", nodeAttributes = { "pH" } }
 //   }
 //
 // The model's script finds the global `modelFolder`, the folder of the model file, for the
-// files it reads itself.
+// files it reads itself. Keys and values are checked when the model is loaded; a run writes
+// its results beside the output file and moves them over it only when it succeeds.
 class KvModelRun
 {
 public:
@@ -43,22 +48,38 @@ public:
     // A model given as text; file names in it are taken from baseDirectory.
     bool loadString(const QString& text, const QString& baseDirectory);
     // Runs the time loop (or the steady solve) and writes the results to outputFile, when given.
+    // A failed or interrupted run keeps an earlier outputFile and leaves its own results in
+    // outputFile.partial.
     bool run(const QString& outputFile = QString());
+    // Shows the progress of the time loop on the terminal.
+    void showProgress(bool show) { _showProgress = show; }
 
     const QString& error() const { return _error; }
+    // What loading let pass but the modeller should know.
+    const QStringList& notices() const { return _notices; }
     KvElementMesh* mesh() const { return _mesh; }
     KvpFemPhysicsCommon* physics() const { return _physics; }
     KvSimulationData& simulationData() { return _simulationData; }
     LuaEnv& env() { return _env; }
     // The output file the model names, resolved from its folder; empty when none.
     QString modelOutputFile() const;
+    // The model file's name with the suffix .csv, beside it; empty for a model given as text.
+    QString defaultOutputFile() const;
 
 private:
+    // Loads the model; an exception of the libraries becomes a failure with its text.
     bool load();
+    bool loadModel();
     bool fail(const QString& text);
     void setModelFolder(const QString& folder);
+    void recordReadFiles();
+    bool readsFile(const QString& fileName) const;
     bool createMesh(LuaTable& definition);
     bool createPhysics(LuaTable& definition);
+    bool loadPhysics(LuaTable& definition);
+    bool readOutput();
+    bool openOutput(const QString& outputFile, KvResultWriter& writer);
+    bool stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output);
     // Runs a plug-in's embedded script and calls its check function with the given table.
     bool runCheckScript(const QString& pluginName, const char* function, const LuaTable& table,
                         const char* meshType = nullptr);
@@ -72,5 +93,11 @@ private:
     std::unique_ptr<KvPluginObject> _physicsObject;
     KvElementMesh* _mesh = nullptr;
     KvpFemPhysicsCommon* _physics = nullptr;
+    QString _modelFile;
+    KvRunTimes _times;
+    QString _outputFile;
+    QStringList _outputAttributes;
+    bool _showProgress = false;
     QString _error;
+    QStringList _notices;
 };

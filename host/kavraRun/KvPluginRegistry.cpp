@@ -2,13 +2,42 @@
 
 #include "KvPluginObjectFactory.h"
 
+#include "KvMetaDataText.h"
+#include "KvPluginObject.h"
+#include "KvSimulationData.h"
+#include "KvpFemPhysics.h"
+
 #include <QDir>
 #include <QJsonObject>
 #include <QPluginLoader>
 
+#include <memory>
+
+namespace {
+// The metadata of each physics type the factory makes.
+QString describePhysics(KvPluginObjectFactory& factory)
+{
+    QString text;
+    KvSimulationData simulationData;
+    for (const QString& type : factory.objectTypes("Physics")) {
+        const std::unique_ptr<KvPluginObject> object(factory.createPluginObject("Physics", type, &simulationData, type, ""));
+        const auto* physics = dynamic_cast<const KvpFemPhysics*>(object.get());
+        if (!physics)
+            continue;
+        text += QStringLiteral("  physics type \"%1\"\n").arg(type);
+        text += describePhysicsMetaData(*physics->physicsMetaDataMap(), 4);
+    }
+    return text;
+}
+}
+
 KvPluginRegistry::KvPluginRegistry(const QString& directory)
 {
     const QDir dir(directory);
+    if (!dir.exists()) {
+        _problem = QStringLiteral("the plug-in folder %1 does not exist").arg(directory);
+        return;
+    }
     for (const QString& file : dir.entryList({"*.so"}, QDir::Files, QDir::Name)) {
         auto* loader = new QPluginLoader(dir.filePath(file));
         if (loader->metaData().value("IID").toString() != QLatin1String(KvPluginObjectFactory_iid)) {
@@ -22,6 +51,8 @@ KvPluginRegistry::KvPluginRegistry(const QString& directory)
         }
         _plugins.append({loader, factory});
     }
+    if (_plugins.isEmpty())
+        _problem = QStringLiteral("the plug-in folder %1 holds no plug-in").arg(dir.absolutePath());
 }
 
 KvPluginRegistry::~KvPluginRegistry()
@@ -63,6 +94,7 @@ QString KvPluginRegistry::describe() const
         const QStringList& revisions = plugin.factory->revisionDependencies();
         for (int i = 0; i + 1 < revisions.size(); i += 2)
             text += QStringLiteral("  depends on %1 revision %2\n").arg(revisions[i], revisions[i + 1]);
+        text += describePhysics(*plugin.factory);
     }
     return text;
 }

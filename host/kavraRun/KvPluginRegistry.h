@@ -20,8 +20,11 @@ public:
     // The factory of a plug-in ("ReactiveTransport", "FacetGrid"), or null.
     KvPluginObjectFactory* factory(const QString& pluginName) const;
     QStringList pluginNames() const;
-    // A few lines per plug-in: file, class name, interface id, versions and revisions.
+    // A few lines per plug-in: file, class name, interface id, versions and revisions, and the
+    // metadata of each physics type it makes.
     QString describe() const;
+    // Why no plug-in was found (the folder does not exist or holds none); empty otherwise.
+    const QString& problem() const { return _problem; }
 
 private:
     struct Plugin
@@ -30,4 +33,5 @@ private:
         KvPluginObjectFactory* factory;
     };
     QList<Plugin> _plugins;
+    QString _problem;
 };

@@ -9,21 +9,28 @@ QString number(double value)
 }
 }
 
-bool KvResultWriter::open(const QString& fileName, const QString& valueName, int valueSize)
+void KvResultWriter::addValues(const QString& name, const KvValueAccessor* values)
+{
+    _columns.append({name, values});
+}
+
+bool KvResultWriter::open(const QString& fileName)
 {
     _file.setFileName(fileName);
     if (!_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
     _stream.setDevice(&_file);
     _stream << "time,node,x,y,z";
-    for (int k = 0; k < valueSize; ++k)
-        _stream << ',' << (valueSize == 1 ? valueName : valueName + QString::number(k + 1));
+    for (const Column& column : _columns) {
+        const int size = column.values->valueSize();
+        for (int k = 0; k < size; ++k)
+            _stream << ',' << (size == 1 ? column.name : column.name + QString::number(k + 1));
+    }
     _stream << '\n';
     return true;
 }
 
-bool KvResultWriter::write(double time, const KvValueAccessor* coordinates, const KvValueAccessor* values,
-                           int numNodes)
+bool KvResultWriter::write(double time, const KvValueAccessor* coordinates, int numNodes)
 {
     const int dim = coordinates->valueSize();
     for (int node = 0; node < numNodes; ++node) {
@@ -31,9 +38,11 @@ bool KvResultWriter::write(double time, const KvValueAccessor* coordinates, cons
         _stream << number(time) << ',' << node + 1;
         for (int k = 0; k < 3; ++k)
             _stream << ',' << number(k < dim ? x[k] : 0.0);
-        const double* v = values->value(node);
-        for (int k = 0; k < values->valueSize(); ++k)
-            _stream << ',' << number(v[k]);
+        for (const Column& column : _columns) {
+            const double* v = column.values->value(node);
+            for (int k = 0; k < column.values->valueSize(); ++k)
+                _stream << ',' << number(v[k]);
+        }
         _stream << '\n';
     }
     return _stream.status() == QTextStream::Ok;

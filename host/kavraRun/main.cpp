@@ -1,47 +1,73 @@
 // kavra: runs a model file through the host stand-in and its plug-ins.
+#include "KvCommandLine.h"
+#include "KvInterrupt.h"
 #include "KvLogCategory.h"
 #include "KvModelRun.h"
 #include "KvPluginRegistry.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <exception>
+#include <unistd.h>
+
+namespace {
+const int interruptedStatus = 130;
+
+int showPluginInfo(const QString& directory)
+{
+    const KvPluginRegistry registry(directory);
+    if (!registry.problem().isEmpty()) {
+        std::fprintf(stderr, "kavra: %s\n", qPrintable(registry.problem()));
+        return 1;
+    }
+    std::printf("%s", qPrintable(registry.describe()));
+    return 0;
+}
+
+int runModel(const KvCommandLine& options)
+{
+    KvInterrupt::install();
+    KvModelRun model(options.pluginDirectory(), KvLogCategory("Kavra"));
+    if (!model.loadFile(options.modelFile()))
+        return 1;
+    for (const QString& notice : model.notices())
+        std::fprintf(stderr, "kavra: note: %s\n", qPrintable(notice));
+    QString output = options.outputFile();
+    if (output.isEmpty())
+        output = model.modelOutputFile();
+    if (output.isEmpty()) {
+        output = model.defaultOutputFile();
+        std::printf("the model names no output: writing to %s\n", qPrintable(output));
+    }
+    model.showProgress(isatty(fileno(stderr)) != 0);
+    if (!model.run(output))
+        return KvInterrupt::requested() ? interruptedStatus : 1;
+    std::printf("results written to %s\n", qPrintable(output));
+    return 0;
+}
+}
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kavra");
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Runs a model of the reactive transport plug-ins and writes node results as CSV.");
-    parser.addHelpOption();
-    parser.addPositionalArgument("model", "The model file (Lua).");
-    const QCommandLineOption pluginsOption("plugins", "Directory of the plug-in libraries.", "dir", KAVRA_PLUGIN_DIR);
-    const QCommandLineOption outputOption({"o", "output"}, "CSV file of the results (default: the model's \"output\").",
-                                          "file");
-    const QCommandLineOption verboseOption({"v", "verbose"}, "Show the trace messages too.");
-    const QCommandLineOption infoOption("plugin-info", "Describe the plug-ins and exit.");
-    parser.addOptions({pluginsOption, outputOption, verboseOption, infoOption});
-    parser.process(app);
-
-    qSetMessagePattern("%{category}: %{message}");
-    if (!parser.isSet(verboseOption))
-        QLoggingCategory::setFilterRules("*.0.debug=false\n*.1.debug=false\n*.2.debug=false\n*.3.debug=false");
-    if (parser.isSet(infoOption)) {
-        std::printf("%s", qPrintable(KvPluginRegistry(parser.value(pluginsOption)).describe()));
-        return 0;
+    KvCommandLine options;
+    const KvCommandLine::Action action = options.parse(app.arguments(), KAVRA_PLUGIN_DIR);
+    if (action == KvCommandLine::Refuse || action == KvCommandLine::ShowHelp) {
+        std::fprintf(action == KvCommandLine::Refuse ? stderr : stdout, "%s\n", qPrintable(options.text()));
+        return action == KvCommandLine::Refuse ? 2 : 0;
     }
-    if (parser.positionalArguments().size() != 1)
-        parser.showHelp(2);
-
-    KvModelRun model(parser.value(pluginsOption), KvLogCategory("Kavra"));
-    if (!model.loadFile(parser.positionalArguments().first()))
-        return 1;
-    const QString output = parser.isSet(outputOption) ? parser.value(outputOption) : model.modelOutputFile();
-    if (!model.run(output))
-        return 1;
-    if (!output.isEmpty())
-        std::printf("results written to %s\n", qPrintable(output));
-    return 0;
+    qSetMessagePattern("%{category}: %{message}");
+    if (!options.verbose())
+        QLoggingCategory::setFilterRules("*.0.debug=false\n*.1.debug=false\n*.2.debug=false\n*.3.debug=false");
+    try {
+        return action == KvCommandLine::ShowPluginInfo ? showPluginInfo(options.pluginDirectory()) : runModel(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kavra: internal error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "kavra: internal error\n");
+    }
+    return 1;
 }

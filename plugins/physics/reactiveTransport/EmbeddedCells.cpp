@@ -1,5 +1,6 @@
 #include "EmbeddedCells.h"
 
+#include "KvBoundaryCondition.h"
 #include "KvCellAccessor.h"
 #include "KvElement.h"
 #include "KvElementMesh.h"
@@ -25,6 +26,29 @@ bool checkSingleSpecies(const KvpReactiveTransport& physics)
     physics.logger().log(KvLogCategory::Failure,
                          KvpReactiveTransport::tr("%1: Unsupported for multispecies.").arg(physics.pluginName()));
     return false;
+}
+
+bool checkCellConditions(const KvpReactiveTransport& physics, const QString& cells,
+                         const QMap<QString, QString>& replacements)
+{
+    typedef KvpFemPhysicsCommon P;
+    for (const KvBoundaryCondition* condition : physics.boundaryConditions()) {
+        if (condition->kind() == KvBoundaryCondition::Cells)
+            continue;
+        physics.logger().log(KvLogCategory::Failure,
+                             KvpReactiveTransport::tr("%1: the condition \"%2\" is not applied to %3; use \"%4\" instead.")
+                                 .arg(physics.pluginName(), condition->name(), cells,
+                                      replacements.value(condition->name())));
+        return false;
+    }
+    for (const P::Attribute& record : physics.physicsMetaDataMap()->value("attributes").value<P::AttributeList>())
+        if (record.name == QLatin1String("Alkalanity") && physics.attribute(record.id).toBool()) {
+            physics.logger().log(KvLogCategory::Failure,
+                                 KvpReactiveTransport::tr("%1: the attribute \"Alkalanity\" is not applied to %2.")
+                                     .arg(physics.pluginName(), cells));
+            return false;
+        }
+    return true;
 }
 
 void evaluate(const KvShape& interpolation, const KvShape& geometry, const arma::mat& X, const arma::vec& xi,

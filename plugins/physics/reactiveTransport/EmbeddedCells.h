@@ -4,6 +4,9 @@
 
 #include <armadillo>
 
+#include <QMap>
+#include <QString>
+
 #include <initializer_list>
 
 class KvElement;
@@ -18,6 +21,12 @@ namespace EmbeddedCells {
 // The variants assemble one species: more give the message "%1: Unsupported for multispecies."
 // on level 4 and false.
 bool checkSingleSpecies(const KvpReactiveTransport& physics);
+
+// The variants take their conditions per cell: a border or node condition, or the attribute
+// "Alkalanity", which they would not apply, gives "%1: the condition \"%2\" is not applied to
+// <cells>; use \"<replacement>\" instead." (the replacement by condition name) and false.
+bool checkCellConditions(const KvpReactiveTransport& physics, const QString& cells,
+                         const QMap<QString, QString>& replacements);
 
 // The interpolation at one point of a cell embedded in more coordinates.
 struct PointShape

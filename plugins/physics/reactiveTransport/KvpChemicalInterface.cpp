@@ -9,6 +9,7 @@
 #include "KvpFemMatrixSet.h"
 #include "KvpFemVectorSet.h"
 #include "PhysicsMetaData.h"
+#include "PropertyRanges.h"
 
 #include <array>
 #include <vector>
@@ -118,7 +119,13 @@ const KvElementDof* KvpChemicalInterface::dofMapping(KvCellType type) const
 
 bool KvpChemicalInterface::checkLoadedData()
 {
-    return EmbeddedCells::checkSingleSpecies(*this) && KvpReactiveTransport::checkLoadedData()
+    const QString fixedPerCell = QStringLiteral("fixed concentration / cell");
+    const QMap<QString, QString> replacements{{"fixed concentration", fixedPerCell}, {"surface flux", fixedPerCell},
+                                              {"third kind boundary", fixedPerCell}, {"node concentration", fixedPerCell}};
+    return EmbeddedCells::checkSingleSpecies(*this)
+           && EmbeddedCells::checkCellConditions(*this, tr("interface cells"), replacements)
+           && KvpReactiveTransport::checkLoadedData()
+           && PropertyRanges::check(*this, ApertureProperty, "An", tr("fracture aperture"), PropertyRanges::positive())
            && CellConditions::check(*this, {fixedCell}, edgeEnd);
 }
 

@@ -12,6 +12,7 @@
 #include "KvpFemMatrixSet.h"
 #include "KvpFemVectorSet.h"
 #include "PhysicsMetaData.h"
+#include "PropertyRanges.h"
 #include "ReactionRates.h"
 
 using namespace PhysicsMetaData;
@@ -120,7 +121,13 @@ double KvpChemicalPipe::pipeDiameterAt(const KvElement* element, int point, cons
 
 bool KvpChemicalPipe::checkLoadedData()
 {
-    if (!EmbeddedCells::checkSingleSpecies(*this) || !KvpReactiveTransport::checkLoadedData()
+    const QMap<QString, QString> replacements{{"fixed concentration", "fixed concentration / cell"},
+                                              {"surface flux", "surface flux / cell"},
+                                              {"third kind boundary", "mixed boundary condition / cell"},
+                                              {"node concentration", "fixed concentration / cell"}};
+    if (!EmbeddedCells::checkSingleSpecies(*this) || !EmbeddedCells::checkCellConditions(*this, tr("pipes"), replacements)
+        || !KvpReactiveTransport::checkLoadedData()
+        || !PropertyRanges::check(*this, DiameterProperty, "Dp", tr("pipe diameter"), PropertyRanges::positive())
         || !CellConditions::check(*this, {fixedEnd, fluxEnd, mixedEnd}, pipeEnd))
         return false;
     const KvBoundaryConditionAccessor* mixed = bcAc(MixedVector);

@@ -12,6 +12,7 @@
 #include "KvpFemMatrixSet.h"
 #include "KvpFemVectorSet.h"
 #include "PhysicsMetaData.h"
+#include "PropertyRanges.h"
 #include "ReactiveTransportConstants.h"
 #include "SpeciesLayout.h"
 
@@ -227,7 +228,11 @@ bool KvpReactiveTransport::checkLoadedData()
     } else if (!retardation || !retardation->isScalar()) {
         return checkFailed(tr("%1: Invalid retardation coefficient property. Expecting a scalar value").arg(pluginName()));
     }
-    return checkBoundaryValues(n);
+    using namespace PropertyRanges;
+    return checkBoundaryValues(n) && check(*this, PorosityProperty, "phi", tr("porosity"), fraction())
+           && check(*this, RetardationProperty, "k", tr("retardation factor"), positive())
+           && check(*this, DispersionProperty, "D", tr("dispersion coefficient"), dispersion())
+           && check(*this, ThicknessProperty, "h", tr("thickness"), positive());
 }
 
 bool KvpReactiveTransport::checkDispersion(int n, int d) const

@@ -47,6 +47,15 @@ KvPluginObject* KvpReactiveTransportFactory::createPluginObject(const QString& c
     return nullptr;
 }
 
+QStringList KvpReactiveTransportFactory::objectTypes(const QString& category) const
+{
+    QStringList types;
+    for (const FactoryRow& row : factoryTable)
+        if (category == QLatin1String(row.category))
+            types << QString::fromLatin1(row.type);
+    return types;
+}
+
 const QStringList& KvpReactiveTransportFactory::versionInfo() const
 {
     return KvpReactiveTransportVersionInfo();

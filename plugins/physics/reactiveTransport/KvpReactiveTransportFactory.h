@@ -16,6 +16,7 @@ public:
     KvPluginObject* createPluginObject(const QString& category, const QString& type,
                                        KvSimulationData* simulationData, const QString& name,
                                        const QString& label) override;
+    QStringList objectTypes(const QString& category) const override;
     const QStringList& versionInfo() const override;
     const QStringList& revisionDependencies() const override;
 };

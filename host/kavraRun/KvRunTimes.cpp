@@ -1,0 +1,103 @@
+#include "KvRunTimes.h"
+
+#include "LuaTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QStringList timeKeys{"start", "stop", "step", "theta", "output", "steady"};
+
+QString shown(const QVariant& value)
+{
+    return value.type() == QVariant::String ? "\"" + value.toString() + "\"" : value.toString();
+}
+
+// Reads time.key as a finite number; absent keys keep value unless required.
+bool number(const LuaTable& time, const char* key, bool required, double& value, QString& error)
+{
+    const QVariant raw = time.getField(key);
+    if (!raw.isValid()) {
+        if (required)
+            error = QStringLiteral("time.%1 is missing").arg(key);
+        return !required;
+    }
+    if (raw.type() != QVariant::Double || !std::isfinite(raw.toDouble())) {
+        error = QStringLiteral("time.%1 = %2: expected a finite number").arg(key, shown(raw));
+        return false;
+    }
+    value = raw.toDouble();
+    return true;
+}
+
+// time.output: times within [start, stop], ascending; stop alone when absent.
+bool readOutputs(const LuaTable& time, KvRunTimes& times, QString& error)
+{
+    times.outputs.clear();
+    const QVariant raw = time.getField("output");
+    const LuaTable list = raw.value<LuaTable>();
+    if (raw.isValid() && (!list.isValid() || !list.keys().isEmpty())) {
+        error = QStringLiteral("time.output: expected a list of output times");
+        return false;
+    }
+    for (int i = 1; i <= list.length(); ++i) {
+        const QVariant value = list.getIndex(i);
+        const double t = value.toDouble();
+        if (value.type() != QVariant::Double || !(t >= times.start && t <= times.stop)) {
+            error = QStringLiteral("time.output[%1] = %2: output times must be numbers within [start, stop] = [%3, %4]")
+                        .arg(i)
+                        .arg(shown(value))
+                        .arg(times.start)
+                        .arg(times.stop);
+            return false;
+        }
+        times.outputs << t;
+    }
+    if (times.outputs.isEmpty())
+        times.outputs << times.stop;
+    std::sort(times.outputs.begin(), times.outputs.end());
+    return true;
+}
+}
+
+long KvRunTimes::numSteps() const
+{
+    return std::lround((stop - start) / step);
+}
+
+bool KvRunTimes::read(const LuaTable& time, QString& error)
+{
+    if (!time.isValid()) {
+        error = QStringLiteral("model.time is missing: give { start, stop, step } or { steady = true }");
+        return false;
+    }
+    for (const QString& key : time.keys())
+        if (!timeKeys.contains(key)) {
+            error = QStringLiteral("time.%1: unknown key; known keys are \"%2\"").arg(key, timeKeys.join("\", \""));
+            return false;
+        }
+    steady = time.getField("steady").toBool();
+    if (!number(time, "theta", false, theta, error))
+        return false;
+    if (!(theta >= 0.0 && theta <= 1.0)) {
+        error = QStringLiteral("time.theta = %1: must lie in [0, 1]").arg(theta);
+        return false;
+    }
+    if (steady)
+        return true;
+    if (!number(time, "start", false, start, error) || !number(time, "stop", true, stop, error)
+        || !number(time, "step", true, step, error))
+        return false;
+    if (!(step > 0.0)) {
+        error = QStringLiteral("time.step = %1: must be positive").arg(step);
+        return false;
+    }
+    if (step > (stop - start) * (1.0 + 1e-9)) {
+        error = QStringLiteral("time.step = %1 is longer than the run from time.start = %2 to time.stop = %3")
+                    .arg(step)
+                    .arg(start)
+                    .arg(stop);
+        return false;
+    }
+    return readOutputs(time, *this, error);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class LuaTable;
+
+// The model's time table, read and checked:
+//   time = { start = 0, stop = 6e4, step = 250, theta = 0.5, output = { 2e4, 6e4 } }
+//   time = { steady = true }
+// start defaults to 0, theta to 0.5 and output to { stop }; stop and step are required for a
+// transient run. A message names the key and the value it refuses.
+struct KvRunTimes
+{
+    bool steady = false;
+    double start = 0.0;
+    double stop = 0.0;
+    double step = 0.0;
+    double theta = 0.5;
+    QList<double> outputs;  // ascending, within [start, stop]
+
+    // The number of steps from start to stop.
+    long numSteps() const;
+    // False with error set when the table holds a key or value that cannot be run.
+    bool read(const LuaTable& time, QString& error);
+};

@@ -1,0 +1,298 @@
+// kavra run as a process on small models: what it refuses, what it says, and that it never
+// destroys an earlier result.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/types.h>
+#include <vector>
+
+namespace {
+// Models built by the cases: base() is a 3 x 1 strip of quadrilaterals under "linear",
+// pipes() three pipe cells under "pipeFixedReaction".
+const char* const baseModels = R"(
+function base()
+  return {
+    mesh = {
+      nodes = { {0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1} },
+      cells = { { type = 4, nodes = { 1,2,6,5,  2,3,7,6,  3,4,8,7 } } },
+      borders = { inlet = { 1, 4 }, outlet = { 3, 2 } },
+      nodeSets = { corner = { 1 } },
+    },
+    physics = {
+      type = "linear",
+      attributes = { reactionMatrix = { { 0 } } },
+      properties = { { D = 1e-3, k = 1, phi = 0.3, h = 1, v = { 1e-3, 0 } } },
+      stateVars = { C = 0 },
+      bc = {
+        { type = "fixed concentration", borders = "inlet", C = 1 },
+        { type = "surface flux", borders = "outlet", q = 0 },
+      },
+    },
+    time = { start = 0, stop = 10, step = 1, output = { 5, 10 } },
+  }
+end
+
+function pipes()
+  return {
+    mesh = {
+      nodes = { {0, 0}, {1, 0}, {2, 0}, {3, 0} },
+      cells = { { type = 0, nodes = { 1,2, 2,3, 3,4 } } },
+      borders = { inlet = { 1, 1 } },
+      nodeSets = { first = { 1 } },
+    },
+    physics = {
+      type = "pipeFixedReaction",
+      properties = { { D = 1e-6, k = 1, phi = 1, h = 1, Dp = 0.1, R = 0, v = { 1e-3, 0 } } },
+      stateVars = { C = 0 },
+      bc = { { type = "fixed concentration / cell", cells = { { cell = 1, Cells_Node = 0, C = 1 } } } },
+    },
+    time = { start = 0, stop = 10, step = 1 },
+  }
+end
+)";
+
+const char* const previousResult = "time,node,x,y,z,C\nan earlier result\n";
+
+struct Outcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// A folder with base.lua, model.lua (the given text after `model = base()` or `model = pipes()`)
+// and an earlier out.csv.
+class ModelFolder
+{
+public:
+    explicit ModelFolder(const QString& model)
+    {
+        write("base.lua", baseModels);
+        write("model.lua", "dofile(modelFolder .. '/base.lua')\n" + model + "\n");
+        write("out.csv", previousResult);
+    }
+
+    void write(const QString& name, const QString& text) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    QString read(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QString path(const QString& name) const { return _dir.filePath(name); }
+
+    Outcome run(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(_dir.path());
+        process.start(KAVRA_EXECUTABLE, arguments);
+        Outcome result;
+        if (!process.waitForFinished(120000))
+            return result;
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+private:
+    QTemporaryDir _dir;
+};
+
+void expectNoSanitizerReport(const Outcome& run)
+{
+    EXPECT_FALSE(run.err.contains("AddressSanitizer")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("runtime error:")) << run.err.toStdString();
+}
+
+struct BadModel
+{
+    const char* name;
+    const char* model;                   // Lua after which `model` is the model
+    std::vector<const char*> words;      // all in the message
+    QStringList arguments = {"model.lua", "-o", "out.csv"};
+    const char* kept = "out.csv";        // a file the run must leave as it was
+    int status = 1;
+};
+
+void PrintTo(const BadModel& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadModelTest : public ::testing::TestWithParam<BadModel>
+{
+};
+
+TEST_P(BadModelTest, IsRefusedWithAMessageAndKeepsTheEarlierResult)
+{
+    const BadModel& c = GetParam();
+    const ModelFolder folder(c.model);
+    const QString kept = folder.read(c.kept);
+    const Outcome run = folder.run(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    for (const char* word : c.words)
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(word))) << "missing \"" << word << "\" in:\n" << run.err.toStdString();
+    expectNoSanitizerReport(run);
+    EXPECT_EQ(folder.read(c.kept), kept);
+}
+
+const char* const quadsToTriangle = R"(model = base()
+model.mesh.cells = { { type = 7, nodes = { 1, 2, 3 } } }
+model.mesh.borders = nil
+model.physics.bc = {})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kavra, BadModelTest,
+    ::testing::Values(
+        // Names the physics does not declare.
+        BadModel{"UnknownConditionType", "model = base(); model.physics.bc[1].type = 'dirichlet'",
+                 {"physics.bc[1].type = \"dirichlet\"", "known types are", "\"fixed concentration\""}},
+        BadModel{"ConditionTypeInOtherCase", "model = base(); model.physics.bc[1].type = 'Fixed Concentration'",
+                 {"\"Fixed Concentration\"", "\"surface flux\""}},
+        BadModel{"UnknownModelKey", "model = base(); model.bcs = model.physics.bc", {"model.bcs", "unknown key", "physics"}},
+        BadModel{"UnknownMeshKey", "model = base(); model.mesh.nodesets = model.mesh.nodeSets",
+                 {"mesh.nodesets", "unknown key", "\"nodeSets\""}},
+        BadModel{"UnknownCellBlockKey", "model = base(); model.mesh.cells[1].materials = 1", {"mesh.cells[1].materials"}},
+        BadModel{"UnknownTimeKey", "model = base(); model.time.outputs = { 5 }", {"time.outputs", "unknown key"}},
+        BadModel{"UnknownProperty", "model = base(); model.physics.properties[1].porosity = 0.3",
+                 {"physics.properties[1].porosity", "\"phi\""}},
+        BadModel{"UnknownConditionValue", "model = base(); model.physics.bc[1].c = 1", {"physics.bc[1].c", "unknown key", "\"C\""}},
+        BadModel{"UnknownPhysicsType", "model = base(); model.physics.type = 'lineer'", {"\"lineer\"", "\"linear\""}},
+        BadModel{"EmptyBorderGroup", "model = base(); model.mesh.borders.inlet = {}", {"physics.bc[1].borders", "\"inlet\"", "empty"}},
+        BadModel{"MissingNodeSet",
+                 "model = base(); model.physics.bc[3] = { type = 'node concentration', nodes = 'wells', C = 1 }",
+                 {"physics.bc[3].nodes", "\"wells\"", "no node set"}},
+        BadModel{"UnknownOutputColumn", "model = base(); model.output = { file = 'out.csv', nodeAttributes = { 'pH' } }",
+                 {"\"pH\"", "not a node attribute"}, {"model.lua"}},
+        // Cells the physics or the mesh cannot take.
+        BadModel{"LineCellsUnderLinear",
+                 "model = base(); model.mesh.cells = { { type = 0, nodes = { 1,2, 2,3, 3,4 } } }; "
+                 "model.mesh.borders = nil; model.physics.bc = {}",
+                 {"cell 1 has type 0", "does not take", "4 (", "13 ("}},
+        BadModel{"RepeatedNode", "model = base(); model.mesh.cells[1].nodes[3] = 2", {"cell 1", "node 2 appears twice"}},
+        BadModel{"CollinearTriangle", quadsToTriangle, {"cell 1", "no area"}},
+        BadModel{"FoldedQuadrilateral", "model = base(); model.mesh.cells[1].nodes = { 1,2,5,6,  2,3,7,6,  3,4,8,7 }",
+                 {"cell 1", "folded"}},
+        BadModel{"HexahedronIn2D",
+                 "model = base(); model.mesh.cells = { { type = 13, nodes = { 1,2,3,4,5,6,7,8 } } }; "
+                 "model.mesh.borders = nil; model.physics.bc = {}",
+                 {"cell 1", "does not fit a 2-D mesh"}},
+        BadModel{"ZeroLengthPipe", "model = pipes(); model.mesh.nodes[2] = { 0, 0 }", {"cell 1", "one point"}},
+        // Conditions the pipes would not apply.
+        BadModel{"BorderConditionOnPipes",
+                 "model = pipes(); model.physics.bc[2] = { type = 'fixed concentration', borders = 'inlet', C = 1 }",
+                 {"\"fixed concentration\"", "use \"fixed concentration / cell\""}},
+        BadModel{"ThirdKindOnPipes",
+                 "model = pipes(); model.physics.bc[2] = { type = 'third kind boundary', borders = 'inlet', "
+                 "['C-q'] = { 0, 0, 0 } }",
+                 {"\"third kind boundary\"", "\"mixed boundary condition / cell\""}},
+        BadModel{"NodeConditionOnPipes",
+                 "model = pipes(); model.physics.bc[2] = { type = 'node concentration', nodes = 'first', C = 1 }",
+                 {"\"node concentration\"", "\"fixed concentration / cell\""}},
+        // Values no physics can mean.
+        BadModel{"ZeroPorosity", "model = base(); model.physics.properties[1].phi = 0", {"porosity", "\"phi\"", "(0, 1]"}},
+        BadModel{"PorosityAboveOne", "model = base(); model.physics.properties[1].phi = 1.5", {"\"phi\" = 1.5"}},
+        BadModel{"ZeroRetardation", "model = base(); model.physics.properties[1].k = 0", {"retardation", "\"k\""}},
+        BadModel{"NonFiniteRetardation", "model = base(); model.physics.properties[1].k = 0/0", {"\"k\""}},
+        BadModel{"AsymmetricDispersion", "model = base(); model.physics.properties[1].D = { { 1e-3, 2e-3 }, { 0, 1e-3 } }",
+                 {"\"D\"", "not symmetric"}},
+        BadModel{"IndefiniteDispersion", "model = base(); model.physics.properties[1].D = { { 1e-3, 0 }, { 0, -1e-3 } }",
+                 {"\"D\"", "semi-definite"}},
+        BadModel{"NegativeDispersion", "model = base(); model.physics.properties[1].D = -1e-3", {"\"D\"", "not negative"}},
+        BadModel{"ZeroThickness", "model = base(); model.physics.properties[1].h = 0", {"thickness", "\"h\""}},
+        BadModel{"ZeroPipeDiameter", "model = pipes(); model.physics.properties[1].Dp = 0", {"\"Dp\""}},
+        BadModel{"ThetaAboveOne", "model = base(); model.time.theta = 2", {"time.theta = 2", "[0, 1]"}},
+        BadModel{"ZeroStep", "model = base(); model.time.step = 0", {"time.step = 0", "positive"}},
+        BadModel{"NegativeStep", "model = base(); model.time.step = -1", {"time.step = -1"}},
+        BadModel{"InfiniteStep", "model = base(); model.time.step = 1/0", {"time.step", "finite"}},
+        BadModel{"StepAsText", "model = base(); model.time.step = '1'", {"time.step = \"1\"", "number"}},
+        BadModel{"InfiniteStop", "model = base(); model.time.stop = 1/0", {"time.stop", "finite"}},
+        BadModel{"OutputAfterStop", "model = base(); model.time.output = { 5, 20 }", {"time.output[2] = 20", "[0, 10]"}},
+        BadModel{"OutputBeforeStart", "model = base(); model.time.output = { -1 }", {"time.output[1] = -1"}},
+        BadModel{"StepLongerThanRun", "model = base(); model.time.step = 100", {"time.step = 100", "longer than the run"}},
+        // A run that fails after writing some results keeps them apart.
+        BadModel{"FailureDuringTheRun",
+                 "model = base(); model.physics.bc[1].C = function(x, y, z, t) if t > 6 then error('late') end return 1 end",
+                 {"step 7 of 10, from time 6", "out.csv.partial", "out.csv was left as it was"}},
+        // Files the output must not replace.
+        BadModel{"OutputIsTheModel", "model = base(); model.output = 'model.lua'", {"model.lua", "the model reads"},
+                 {"model.lua"}, "model.lua"},
+        BadModel{"OutputIsAFileTheModelReads", "model = base()", {"base.lua", "the model reads"},
+                 {"model.lua", "-o", "base.lua"}, "base.lua"},
+        // The command line.
+        BadModel{"UnknownOption", "model = base()", {"frobnicate", "--help"}, {"--frobnicate", "model.lua"}, "out.csv", 2},
+        BadModel{"TwoModels", "model = base()", {"one model file at a time"}, {"model.lua", "base.lua"}, "out.csv", 2},
+        BadModel{"NoModel", "model = base()", {"no model file"}, {}, "out.csv", 2},
+        BadModel{"MissingPluginFolder", "model = base()", {"/no/such/folder", "does not exist"},
+                 {"--plugins", "/no/such/folder", "model.lua", "-o", "out.csv"}},
+        BadModel{"PluginFolderWithoutPlugins", "model = base()", {"holds no plug-in"},
+                 {"--plugins", ".", "model.lua", "-o", "out.csv"}}),
+    [](const ::testing::TestParamInfo<BadModel>& info) { return std::string(info.param.name); });
+
+TEST(KavraRun, WritesBesideTheModelWhenNoOutputIsNamed)
+{
+    const ModelFolder folder("model = base()");
+    const Outcome run = folder.run({"model.lua"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(folder.path("model.csv"))) << run.out.toStdString();
+    const QString results = folder.read("model.csv");
+    EXPECT_TRUE(results.startsWith("time,node,x,y,z,C\n"));
+    EXPECT_EQ(results.count('\n'), 1 + 2 * 8);  // outputs at 5 and 10, 8 nodes each
+}
+
+TEST(KavraRun, ASuccessfulRunReplacesTheEarlierResultAndLeavesNoPartialFile)
+{
+    const ModelFolder folder("model = base()");
+    const Outcome run = folder.run({"model.lua", "-o", "out.csv"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(folder.read("out.csv").startsWith("time,node,x,y,z,C\n5,1,0,0,0,1\n"));
+    EXPECT_FALSE(QFile::exists(folder.path("out.csv.partial")));
+    expectNoSanitizerReport(run);
+}
+
+TEST(KavraRun, InterruptKeepsTheEarlierResultAndTheStepsDone)
+{
+    const ModelFolder folder("model = base(); model.time.stop = 1e7; model.time.output = { 0, 1e7 }; "
+                             "print('loaded'); io.stdout:flush()");
+    QProcess process;
+    process.setWorkingDirectory(QFileInfo(folder.path("model.lua")).absolutePath());
+    process.start(KAVRA_EXECUTABLE, {"model.lua", "-o", "out.csv"});
+    ASSERT_TRUE(process.waitForReadyRead(60000));
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
+    EXPECT_TRUE(err.contains("Interrupted")) << err.toStdString();
+    EXPECT_TRUE(err.contains(folder.path("out.csv.partial")) || err.contains("out.csv.partial")) << err.toStdString();
+    EXPECT_EQ(folder.read("out.csv"), previousResult);
+    EXPECT_TRUE(folder.read("out.csv.partial").startsWith("time,node,x,y,z,C\n0,1,"));
+}
+
+TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)
+{
+    const ModelFolder folder("model = base()");
+    const Outcome help = folder.run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--plugin-info", "--output", "--plugins", "model"})
+        EXPECT_TRUE(help.out.contains(word)) << word;
+    const Outcome info = folder.run({"--plugin-info"});
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    for (const char* word : {"physics type \"linear\"", "reactionMatrix (matrix, required)", "phi (scalar, l/l, required",
+                             "\"fixed concentration\" on a border group", "physics type \"pipeNonLinearReaction\"",
+                             "\"surface flux / cell\" on listed cells", "cell types: 0 ("})
+        EXPECT_TRUE(info.out.contains(word)) << word << "\n" << info.out.toStdString();
+}
+}

@@ -179,6 +179,16 @@ bool KvModelRun::run(const QString& outputFile)
     KvpFemProcess process(_physics, &_simulationData, _logger);
     if (time.getField("theta").isValid())
         process.setTheta(time.getField("theta").toDouble());
+    KvLinearSolver::Settings solver;
+    const QVariant solverName = time.getField("solver"), tolerance = time.getField("tolerance");
+    if (solverName.isValid() && !KvLinearSolver::kindFromName(solverName.toString(), solver.kind))
+        return fail(QStringLiteral("time.solver = \"%1\": known solvers are \"direct\" and \"iterative\"")
+                        .arg(solverName.toString()));
+    if (tolerance.isValid() && !(tolerance.type() == QVariant::Double && tolerance.toDouble() > 0.0 &&
+                                 tolerance.toDouble() < 1.0))
+        return fail(QStringLiteral("time.tolerance = %1: expected a number between 0 and 1").arg(tolerance.toString()));
+    solver.tolerance = tolerance.isValid() ? tolerance.toDouble() : solver.tolerance;
+    process.setSolverSettings(solver);
     KvResultWriter writer;
     const KvValueAccessor* values = _physics->svAc(0);
     if (!outputFile.isEmpty() && !writer.open(outputFile, values->info()->name(), values->valueSize()))
@@ -214,5 +224,7 @@ bool KvModelRun::run(const QString& outputFile)
     }
     if (!outputFile.isEmpty() && !writer.close())
         return fail(QStringLiteral("Cannot write %1: %2").arg(outputFile, writer.errorString()));
-    return ok || fail(_error.isEmpty() ? QStringLiteral("The run failed") : _error);
+    return ok || fail(!process.error().isEmpty() ? process.error()
+                      : _error.isEmpty()         ? QStringLiteral("The run failed")
+                                                 : _error);
 }

@@ -10,8 +10,21 @@ QString pluginDirectory()
     return QStringLiteral(KAVRA_TEST_PLUGIN_DIR);
 }
 
+namespace {
+// KAVRA_TEST_SOLVER=iterative runs every model of a test program with the iterative solver.
+QString solverOverride()
+{
+    const QByteArray solver = qgetenv("KAVRA_TEST_SOLVER");
+    if (solver.isEmpty())
+        return QString();
+    return QStringLiteral("\nif type(model.time) == 'table' then model.time.solver = '%1'; model.time.tolerance = 1e-14 end")
+        .arg(QString::fromLatin1(solver));
+}
+}
+
 ModelRunner::ModelRunner(const QString& model)
-    : _text("model = " + model), _run(std::make_unique<KvModelRun>(pluginDirectory(), KvLogCategory("Kavra")))
+    : _text("model = " + model + solverOverride()),
+      _run(std::make_unique<KvModelRun>(pluginDirectory(), KvLogCategory("Kavra")))
 {
 }
 

@@ -49,6 +49,8 @@ bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector
     if (status != UMFPACK_OK)
         return fail(QStringLiteral("the factorisation failed (status %1)").arg(status));
     _values = &values;
+    _factorBytes = info[UMFPACK_NUMERIC_SIZE] * info[UMFPACK_SIZE_OF_UNIT];
+    _peakBytes = info[UMFPACK_PEAK_MEMORY] * info[UMFPACK_SIZE_OF_UNIT];
     return true;
 }
 
@@ -62,12 +64,4 @@ bool KvDirectSolver::solve(const double* b, double* x)
     if (status != UMFPACK_OK)
         return fail(QStringLiteral("the triangular solves failed (status %1)").arg(status));
     return true;
-}
-
-double KvDirectSolver::factorEntries() const
-{
-    int lnz = 0, unz = 0, rows = 0, cols = 0, diagonal = 0;
-    if (!_numeric || umfpack_di_get_lunz(&lnz, &unz, &rows, &cols, &diagonal, _numeric) != UMFPACK_OK)
-        return 0.0;
-    return double(lnz) + double(unz);
 }

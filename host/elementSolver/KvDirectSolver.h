@@ -20,8 +20,9 @@ public:
 
     bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values) override;
     bool solve(const double* b, double* x) override;
-    // Entries of the factors L and U.
-    double factorEntries() const;
+    // Bytes of the factors, and the peak of the last factorisation's own memory.
+    double factorBytes() const { return _factorBytes; }
+    double peakBytes() const { return _peakBytes; }
 
 private:
     void release();
@@ -32,4 +33,6 @@ private:
     void* _symbolic = nullptr;
     void* _numeric = nullptr;
     std::vector<double> _control;
+    double _factorBytes = 0.0;
+    double _peakBytes = 0.0;
 };

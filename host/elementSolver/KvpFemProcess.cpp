@@ -286,35 +286,44 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor)
         return true;
     // A = stiffnessFactor K + capacityFactor M, with the row of each fixed unknown replaced by
     // its diagonal entry alone (where that is zero, the mean diagonal of the free rows), so
-    // that all rows are of one scale.
+    // that all rows are of one scale. Formed in place, noting whether it changed.
     const std::vector<int>& starts = _pattern.columnStarts();
     const std::vector<int>& rows = _pattern.rows();
-    _candidate.resize(_pattern.numEntries());
+    bool changed = !_solver || _fixed != _preparedFixed || _A.size() != _pattern.numEntries();
+    _A.resize(_pattern.numEntries());
+    auto set = [&](size_t k, double a) {
+        changed = changed || !(_A[k] == a);
+        _A[k] = a;
+    };
+    auto value = [&](size_t k) {
+        return stiffnessFactor * _K[k] + (capacityFactor != 0.0 ? capacityFactor * _M[k] : 0.0);
+    };
     double diagonalSum = 0.0;
     int numDiagonals = 0;
+    for (size_t j = 0; j < size_t(_numUnknowns); ++j) {
+        const double a = std::abs(value(size_t(_pattern.diagonal(int(j)))));
+        if (!_fixed[j] && a != 0.0 && std::isfinite(a)) {
+            diagonalSum += a;
+            ++numDiagonals;
+        }
+    }
+    const double typical = numDiagonals > 0 ? diagonalSum / numDiagonals : 1.0;
     for (size_t j = 0; j < size_t(_numUnknowns); ++j)
         for (int k = starts[j]; k < starts[j + 1]; ++k) {
             const size_t r = size_t(rows[size_t(k)]);
-            const double m = capacityFactor != 0.0 ? capacityFactor * _M[size_t(k)] : 0.0;
-            const double a = stiffnessFactor * _K[size_t(k)] + m;
-            _candidate[size_t(k)] = _fixed[r] ? (r == j && std::isfinite(a) ? std::abs(a) : 0.0) : a;
-            if (r == j && !_fixed[r] && a != 0.0 && std::isfinite(a)) {
-                diagonalSum += std::abs(a);
-                ++numDiagonals;
-            }
+            const double a = value(size_t(k));
+            if (!_fixed[r])
+                set(size_t(k), a);
+            else if (r != j)
+                set(size_t(k), 0.0);
+            else
+                set(size_t(k), a != 0.0 && std::isfinite(a) ? std::abs(a) : typical);
         }
-    const double typical = numDiagonals > 0 ? diagonalSum / numDiagonals : 1.0;
-    for (size_t j = 0; j < size_t(_numUnknowns); ++j) {
-        double& d = _candidate[size_t(_pattern.diagonal(int(j)))];
-        if (_fixed[j] && d == 0.0)
-            d = typical;
-    }
     _preparedFactors[0] = stiffnessFactor;
     _preparedFactors[1] = capacityFactor;
     _preparedFromCurrentArrays = true;
-    if (_solver && _fixed == _preparedFixed && _candidate == _A)
+    if (!changed)
         return true;
-    _A.swap(_candidate);
     _preparedFixed = _fixed;
     QString reason = invalidRows(_A, {});
     if (reason.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KvLinearSolver.h"
+#include "KvLogCategory.h"
 #include "KvSparsePattern.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 #include <vector>
 
 class KvElement;
-class KvLogCategory;
 class KvSimulationData;
 class KvpFemMatrixSet;
 class KvpFemPhysicsCommon;
@@ -47,6 +47,9 @@ public:
     // How often the system matrix was prepared (factorised), and the solver in use.
     int numFactorisations() const { return _numFactorisations; }
     const KvLinearSolver* solver() const { return _solver.get(); }
+    // The pattern and the values of the last system matrix.
+    const KvSparsePattern& pattern() const { return _pattern; }
+    const std::vector<double>& systemMatrix() const { return _A; }
 
 private:
     bool buildPattern();
@@ -71,7 +74,7 @@ private:
 
     KvpFemPhysicsCommon* _physics;
     KvSimulationData* _simulationData;
-    const KvLogCategory& _logger;
+    KvLogCategory _logger;
     double _theta = 0.5;
     KvLinearSolver::Settings _settings;
     int _numSpecies = 0;
@@ -88,7 +91,7 @@ private:
     bool _assembledWithCapacity = false;
 
     std::unique_ptr<KvLinearSolver> _solver;
-    std::vector<double> _A, _candidate;
+    std::vector<double> _A;
     std::vector<char> _fixed, _preparedFixed;
     double _preparedFactors[2] = {0.0, 0.0};
     bool _preparedFromCurrentArrays = false;

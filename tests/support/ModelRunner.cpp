@@ -11,13 +11,16 @@ QString pluginDirectory()
 }
 
 namespace {
-// KAVRA_TEST_SOLVER=iterative runs every model of a test program with the iterative solver.
+// KAVRA_TEST_SOLVER=iterative runs the models of a test program with the iterative solver, unless
+// a model names its solver.
 QString solverOverride()
 {
     const QByteArray solver = qgetenv("KAVRA_TEST_SOLVER");
     if (solver.isEmpty())
         return QString();
-    return QStringLiteral("\nif type(model.time) == 'table' then model.time.solver = '%1'; model.time.tolerance = 1e-14 end")
+    return QStringLiteral("\nlocal time = type(model.time) == 'table' and model.time or {}"
+                          "\ntime.solver = time.solver or '%1'"
+                          "\ntime.tolerance = time.tolerance or 1e-14")
         .arg(QString::fromLatin1(solver));
 }
 }

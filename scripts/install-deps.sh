@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs; does nothing when all are present.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qtbase5-dev liblua5.2-dev lua5.2 libarmadillo-dev
-          libopenmesh-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+          libopenmesh-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+          libeigen3-dev libsuitesparse-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

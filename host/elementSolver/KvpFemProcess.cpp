@@ -6,21 +6,41 @@
 #include "KvElementMesh.h"
 #include "KvLogCategory.h"
 #include "KvSimulationData.h"
+#include "KvUserFunction.h"
 #include "KvValueAccessor.h"
 #include "KvpFemMatrixSet.h"
 #include "KvpFemPhysicsCommon.h"
 #include "KvpFemVectorSet.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
-arma::sp_mat fromTriplets(const std::vector<arma::uword>& rows, const std::vector<arma::uword>& cols,
-                          const std::vector<double>& values, arma::uword n)
+using P = KvpFemPhysicsCommon;
+
+// True when the metadata lists a value the physics computes itself (its shape flag unset),
+// which may follow the solution.
+bool listsComputedValues(const P::ValueList& records)
 {
-    arma::umat locations(2, rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        locations(0, i) = rows[i];
-        locations(1, i) = cols[i];
-    }
-    return arma::sp_mat(true, locations, arma::vec(values), n, n, true, false);
+    return std::any_of(records.begin(), records.end(), [](const P::Value& record) {
+        return record.linkKind == 0 && !record.shapes.isEmpty() && !record.shapes.first().flag;
+    });
+}
+
+// True when no coefficient of the physics depends on time or on the solution: every property
+// and condition value is a constant, and the physics computes no values of its own.
+bool coefficientsConstant(const KvpFemPhysicsCommon& physics)
+{
+    const QMap<QString, QVariant>& map = *physics.physicsMetaDataMap();
+    for (const P::Value& record : map.value("properties").value<P::ValueList>())
+        if (!physics.constantProperty(record.id))
+            return false;
+    for (const P::Bc& bc : map.value("bc").value<P::BcList>())
+        for (const P::Value& record : bc.values)
+            if (!physics.constantBc(record.id))
+                return false;
+    return !listsComputedValues(map.value("gaussAttributes").value<P::ValueList>()) &&
+           !listsComputedValues(map.value("nodeAttributes").value<P::ValueList>());
 }
 }
 
@@ -30,68 +50,115 @@ KvpFemProcess::KvpFemProcess(KvpFemPhysicsCommon* physics, KvSimulationData* sim
 {
 }
 
-arma::vec KvpFemProcess::currentValues() const
+KvpFemProcess::~KvpFemProcess() = default;
+
+bool KvpFemProcess::fail(const QString& text)
+{
+    _error = text;
+    return false;
+}
+
+QString KvpFemProcess::when() const
+{
+    if (_step == 0)
+        return QStringLiteral("in the steady solve");
+    return QStringLiteral("at time %1 (step %2)").arg(_simulationData->currentTime(), 0, 'g', 10).arg(_step);
+}
+
+bool KvpFemProcess::failSolve(const QString& reason)
+{
+    return fail(QStringLiteral("The linear system could not be solved %1: %2. Likely causes: a region without "
+                               "storage (phi or k zero), a zero thickness h, or non-finite values in the model")
+                    .arg(when(), reason));
+}
+
+bool KvpFemProcess::checkUserFunctions()
+{
+    const QString text = KvUserFunction::takeError();
+    return text.isEmpty() || fail(QStringLiteral("A model function failed %1: %2").arg(when(), text));
+}
+
+std::vector<double> KvpFemProcess::currentValues() const
 {
     const KvValueAccessor* c = _physics->svAc(0);
-    arma::vec values(_numUnknowns);
+    std::vector<double> values(static_cast<size_t>(_numUnknowns));
     for (int node = 0; node < _physics->mesh()->numNodes(); ++node)
-        for (int k = 0; k < _numSpecies; ++k)
-            values(arma::uword(node * _numSpecies + k)) = c->value(node)[k];
+        std::copy(c->value(node), c->value(node) + _numSpecies, values.begin() + std::ptrdiff_t(node) * _numSpecies);
     return values;
 }
 
-bool KvpFemProcess::elementUnknowns(const KvElement* element, QList<arma::uword>& unknowns) const
+bool KvpFemProcess::elementUnknowns(const KvElement* element, std::vector<int>& unknowns) const
 {
     unknowns.clear();
     const KvElementDof* layout = _physics->dofMapping(element->type());
     if (!layout)
         return false;
     for (int local : layout->nodesWithDofs())
-        for (int dof : layout->nodeDofs(local))
-            unknowns << arma::uword(element->node(local) * _numSpecies + dof - _physics->baseDof(0));
+        for (int dof : layout->nodeDofs(local)) {
+            const int species = dof - _physics->baseDof(0);
+            if (species < 0 || species >= _numSpecies)
+                return false;
+            unknowns.push_back(element->node(local) * _numSpecies + species);
+        }
     return true;
 }
 
-void KvpFemProcess::scatter(const QList<arma::uword>& unknowns, const KvpFemMatrixSet& matrices,
-                            const KvpFemVectorSet& vectors, bool withCapacity)
+bool KvpFemProcess::buildPattern()
 {
-    const arma::mat& K = matrices.array(0);
-    const arma::mat& M = matrices.array(1);
-    const arma::vec& f = vectors.array(0);
-    const arma::uword n = arma::uword(unknowns.size());
-    for (arma::uword j = 0; j < n; ++j) {
-        _carried[unknowns[int(j)]] = true;
-        _f(unknowns[int(j)]) += f(j);
-        for (arma::uword i = 0; i < n; ++i) {
-            if (K(i, j) != 0.0) {
-                _rows.push_back(unknowns[int(i)]);
-                _cols.push_back(unknowns[int(j)]);
-                _stiffnessValues.push_back(K(i, j));
-            }
-            if (withCapacity && M(i, j) != 0.0) {
-                _capacityRows.push_back(unknowns[int(i)]);
-                _capacityCols.push_back(unknowns[int(j)]);
-                _capacityValues.push_back(M(i, j));
-            }
-        }
+    _numSpecies = _physics->svAc(0) ? _physics->svAc(0)->valueSize() : 0;
+    _numUnknowns = _physics->mesh()->numNodes() * _numSpecies;
+    KvElementMesh* mesh = _physics->mesh();
+    std::vector<std::vector<int>> elements;
+    _slotOfCell.assign(size_t(mesh->numCells()), -1);
+    std::vector<int> unknowns;
+    for (int id = 0; id < mesh->numCells(); ++id) {
+        const auto* element = dynamic_cast<const KvElement*>(mesh->cell(id));
+        if (!element || !element->isActive() || !elementUnknowns(element, unknowns))
+            continue;
+        _slotOfCell[size_t(id)] = int(elements.size());
+        elements.push_back(unknowns);
     }
+    _pattern = KvSparsePattern(_numUnknowns, elements);
+    _carried.assign(size_t(_numUnknowns), 0);
+    for (const std::vector<int>& element : elements)
+        for (int u : element)
+            _carried[size_t(u)] = 1;
+    _constantArrays = coefficientsConstant(*_physics);
+    _hasPattern = true;
+    return true;
+}
+
+void KvpFemProcess::scatter(int slot, const KvpFemMatrixSet& matrices, const KvpFemVectorSet& vectors,
+                            bool withCapacity)
+{
+    const double* K = matrices.array(0).memptr();
+    const double* M = matrices.array(1).memptr();
+    const double* f = vectors.array(0).memptr();
+    const int* unknowns = _pattern.unknowns(slot);
+    const int* entries = _pattern.entries(slot);
+    const int n = _pattern.numUnknowns(slot);
+    for (int i = 0; i < n; ++i)
+        _f[size_t(unknowns[i])] += f[i];
+    for (int k = 0; k < n * n; ++k)
+        _K[size_t(entries[k])] += K[k];
+    if (withCapacity)
+        for (int k = 0; k < n * n; ++k)
+            _M[size_t(entries[k])] += M[k];
 }
 
 bool KvpFemProcess::assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors, bool withCapacity)
 {
     KvElementMesh* mesh = _physics->mesh();
-    QList<arma::uword> unknowns;
     for (int id = 0; id < mesh->numCells(); ++id) {
-        const auto* element = dynamic_cast<const KvElement*>(mesh->cell(id));
-        if (!element || !element->isActive() || !elementUnknowns(element, unknowns))
+        const int slot = _slotOfCell[size_t(id)];
+        if (slot < 0)
             continue;
-        matrices.prepare(arma::uword(unknowns.size()));
-        vectors.prepare(arma::uword(unknowns.size()));
-        if (_physics->fillElementData(element, matrices, vectors) != KvpFemPhysicsCommon::FemOk) {
-            _logger.log(KvLogCategory::Failure, QStringLiteral("Assembly failed at cell %1").arg(id + 1));
-            return false;
-        }
-        scatter(unknowns, matrices, vectors, withCapacity);
+        const auto* element = static_cast<const KvElement*>(mesh->cell(id));
+        matrices.prepare(arma::uword(_pattern.numUnknowns(slot)));
+        vectors.prepare(arma::uword(_pattern.numUnknowns(slot)));
+        if (_physics->fillElementData(element, matrices, vectors) != KvpFemPhysicsCommon::FemOk)
+            return checkUserFunctions() && fail(QStringLiteral("Assembly failed at cell %1 %2").arg(id + 1).arg(when()));
+        scatter(slot, matrices, vectors, withCapacity);
     }
     return true;
 }
@@ -99,21 +166,22 @@ bool KvpFemProcess::assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet&
 bool KvpFemProcess::assembleBorders(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors)
 {
     KvElementMesh* mesh = _physics->mesh();
-    QList<arma::uword> unknowns;
     for (const KvBoundaryCondition* bc : _physics->boundaryConditions()) {
         if (bc->kind() == KvBoundaryCondition::Nodes)
             continue;
         for (int entry = 0; entry < bc->numEntries(); ++entry)
             for (int i = 0; i < bc->numCells(entry); ++i) {
-                const auto* element = dynamic_cast<const KvElement*>(mesh->cell(bc->cell(entry, i)));
-                if (!element || !element->isActive() || !elementUnknowns(element, unknowns))
+                const int cell = bc->cell(entry, i);
+                const int slot = cell >= 0 && cell < int(_slotOfCell.size()) ? _slotOfCell[size_t(cell)] : -1;
+                if (slot < 0)
                     continue;
-                matrices.prepare(arma::uword(unknowns.size()));
-                vectors.prepare(arma::uword(unknowns.size()));
+                const auto* element = static_cast<const KvElement*>(mesh->cell(cell));
+                matrices.prepare(arma::uword(_pattern.numUnknowns(slot)));
+                vectors.prepare(arma::uword(_pattern.numUnknowns(slot)));
                 const auto result = _physics->fillElementDataForBc(element, bc, entry, i, bc->border(entry, i),
                                                                     matrices, vectors);
                 if (result == KvpFemPhysicsCommon::FemOk)
-                    scatter(unknowns, matrices, vectors, false);
+                    scatter(slot, matrices, vectors, false);
             }
     }
     return true;
@@ -121,80 +189,179 @@ bool KvpFemProcess::assembleBorders(KvpFemMatrixSet& matrices, KvpFemVectorSet& 
 
 bool KvpFemProcess::assemble(bool withCapacity)
 {
-    _numSpecies = _physics->svAc(0) ? _physics->svAc(0)->valueSize() : 0;
-    _numUnknowns = arma::uword(_physics->mesh()->numNodes() * _numSpecies);
-    _rows.clear();
-    _cols.clear();
-    _stiffnessValues.clear();
-    _capacityRows.clear();
-    _capacityCols.clear();
-    _capacityValues.clear();
-    _carried.assign(_numUnknowns, false);
-    _f.zeros(_numUnknowns);
+    if (!_hasPattern && !buildPattern())
+        return false;
+    if (_constantArrays && !_K.empty() && (_assembledWithCapacity || !withCapacity))
+        return true;
+    const size_t entries = _pattern.numEntries();
+    _K.assign(entries, 0.0);
+    if (withCapacity)
+        _M.assign(entries, 0.0);
+    else
+        std::vector<double>().swap(_M);
+    _f.assign(size_t(_numUnknowns), 0.0);
+    _assembledWithCapacity = withCapacity;
+    _preparedFromCurrentArrays = false;
 
     KvpFemMatrixSet matrices({0, 1});
     KvpFemVectorSet vectors({0, 1});
     matrices.setInUse(1, withCapacity);
     vectors.setInUse(1, false);
-    if (!_physics->beforeElementStiffnessLoop(matrices, vectors))
-        return false;
-    if (!assembleElements(matrices, vectors, withCapacity) || !assembleBorders(matrices, vectors))
-        return false;
-    _K = fromTriplets(_rows, _cols, _stiffnessValues, _numUnknowns);
-    _M = fromTriplets(_capacityRows, _capacityCols, _capacityValues, _numUnknowns);
-    return _physics->afterElementStiffnessLoop(matrices, vectors);
+    const bool ok = _physics->beforeElementStiffnessLoop(matrices, vectors) &&
+                    assembleElements(matrices, vectors, withCapacity) && assembleBorders(matrices, vectors) &&
+                    _physics->afterElementStiffnessLoop(matrices, vectors);
+    if (!ok)
+        _K.clear();
+    return checkUserFunctions() && ok;
 }
 
-bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, arma::vec b)
+bool KvpFemProcess::prescribe(std::vector<double>& b)
 {
     QList<int> nodes, dofs;
     QList<double> values;
     bool flag = false;
     if (!_physics->fixedNodalDofsBc(nodes, dofs, values, &flag))
+        return checkUserFunctions() && fail(QStringLiteral("The prescribed values could not be set %1").arg(when()));
+    if (!checkUserFunctions())
         return false;
-    std::vector<bool> fixed(_numUnknowns, false);
-    const arma::vec old = currentValues();
+    const std::vector<double> old = currentValues();
+    _fixed.assign(size_t(_numUnknowns), 0);
     for (int i = 0; i < nodes.size(); ++i) {
-        const arma::uword u = arma::uword(nodes[i] * _numSpecies + dofs[i] - _physics->baseDof(0));
-        fixed[u] = true;
-        b(u) = values[i];
+        const int species = dofs[i] - _physics->baseDof(0);
+        if (nodes[i] < 0 || nodes[i] * _numSpecies >= _numUnknowns || species < 0 || species >= _numSpecies)
+            return fail(QStringLiteral("A prescribed value names node %1, degree of freedom %2, outside the model")
+                            .arg(nodes[i] + 1)
+                            .arg(dofs[i]));
+        const size_t u = size_t(nodes[i] * _numSpecies + species);
+        _fixed[u] = 1;
+        b[u] = values[i];
     }
-    for (arma::uword u = 0; u < _numUnknowns; ++u)
-        if (!_carried[u] && !fixed[u]) {
-            fixed[u] = true;
-            b(u) = old(u);
+    for (size_t u = 0; u < size_t(_numUnknowns); ++u)
+        if (!_carried[u] && !_fixed[u]) {
+            _fixed[u] = 1;
+            b[u] = old[u];
         }
-    // A = stiffnessFactor K + capacityFactor M, with the rows of fixed unknowns replaced by
-    // identity rows.
-    std::vector<arma::uword> rows, cols;
-    std::vector<double> entries;
-    auto add = [&](const std::vector<arma::uword>& r, const std::vector<arma::uword>& c, const std::vector<double>& v,
-                   double factor) {
-        for (size_t i = 0; factor != 0.0 && i < r.size(); ++i)
-            if (!fixed[r[i]]) {
-                rows.push_back(r[i]);
-                cols.push_back(c[i]);
-                entries.push_back(factor * v[i]);
-            }
+    return true;
+}
+
+QString KvpFemProcess::invalidRows(const std::vector<double>& values, const std::vector<double>& b) const
+{
+    // Per row: 1 some nonzero entry, 2 some non-finite entry or right-hand side.
+    std::vector<char> state(size_t(_numUnknowns), 0);
+    const std::vector<int>& starts = _pattern.columnStarts();
+    const std::vector<int>& rows = _pattern.rows();
+    for (size_t j = 0; j < size_t(_numUnknowns); ++j)
+        for (int k = starts[j]; k < starts[j + 1]; ++k) {
+            const double v = values[size_t(k)];
+            char& s = state[size_t(rows[size_t(k)])];
+            s |= char((v != 0.0 ? 1 : 0) | (std::isfinite(v) ? 0 : 2));
+        }
+    for (size_t u = 0; u < b.size(); ++u)
+        if (!std::isfinite(b[u]))
+            state[u] |= 2;
+    auto list = [&](auto select) {
+        QStringList names;
+        int count = 0;
+        for (int u = 0; u < _numUnknowns; ++u)
+            if (select(state[size_t(u)]) && count++ < 10)
+                names << (_numSpecies > 1 ? QStringLiteral("%1 (species %2)").arg(u / _numSpecies + 1).arg(u % _numSpecies + 1)
+                                          : QString::number(u + 1));
+        if (count > 10)
+            names << QStringLiteral("and %1 more").arg(count - 10);
+        return names.join(", ");
     };
-    add(_rows, _cols, _stiffnessValues, stiffnessFactor);
-    add(_capacityRows, _capacityCols, _capacityValues, capacityFactor);
-    for (arma::uword u = 0; u < _numUnknowns; ++u)
-        if (fixed[u]) {
-            rows.push_back(u);
-            cols.push_back(u);
-            entries.push_back(1.0);
+    const QString nonFinite = list([](char s) { return (s & 2) != 0; });
+    if (!nonFinite.isEmpty())
+        return QStringLiteral("the rows of nodes %1 hold non-finite values").arg(nonFinite);
+    const QString empty = list([](char s) { return s == 0; });
+    if (!empty.isEmpty())
+        return QStringLiteral("the rows of nodes %1 are empty").arg(empty);
+    return QString();
+}
+
+bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor)
+{
+    const bool sameFactors = _preparedFactors[0] == stiffnessFactor && _preparedFactors[1] == capacityFactor;
+    if (_solver && _preparedFromCurrentArrays && sameFactors && _fixed == _preparedFixed)
+        return true;
+    // A = stiffnessFactor K + capacityFactor M, with the row of each fixed unknown replaced by
+    // its diagonal entry alone (where that is zero, the mean diagonal of the free rows), so
+    // that all rows are of one scale. Formed in place, noting whether it changed.
+    const std::vector<int>& starts = _pattern.columnStarts();
+    const std::vector<int>& rows = _pattern.rows();
+    bool changed = !_solver || _fixed != _preparedFixed || _A.size() != _pattern.numEntries();
+    _A.resize(_pattern.numEntries());
+    auto set = [&](size_t k, double a) {
+        changed = changed || !(_A[k] == a);
+        _A[k] = a;
+    };
+    auto value = [&](size_t k) {
+        return stiffnessFactor * _K[k] + (capacityFactor != 0.0 ? capacityFactor * _M[k] : 0.0);
+    };
+    double diagonalSum = 0.0;
+    int numDiagonals = 0;
+    for (size_t j = 0; j < size_t(_numUnknowns); ++j) {
+        const double a = std::abs(value(size_t(_pattern.diagonal(int(j)))));
+        if (!_fixed[j] && a != 0.0 && std::isfinite(a)) {
+            diagonalSum += a;
+            ++numDiagonals;
         }
-    const arma::sp_mat A = fromTriplets(rows, cols, entries, _numUnknowns);
-    arma::vec c;
-    if (!arma::spsolve(c, A, b, "superlu")) {
-        _logger.log(KvLogCategory::Failure, QStringLiteral("The linear system could not be solved"));
-        return false;
     }
+    const double typical = numDiagonals > 0 ? diagonalSum / numDiagonals : 1.0;
+    for (size_t j = 0; j < size_t(_numUnknowns); ++j)
+        for (int k = starts[j]; k < starts[j + 1]; ++k) {
+            const size_t r = size_t(rows[size_t(k)]);
+            const double a = value(size_t(k));
+            if (!_fixed[r])
+                set(size_t(k), a);
+            else if (r != j)
+                set(size_t(k), 0.0);
+            else
+                set(size_t(k), a != 0.0 && std::isfinite(a) ? std::abs(a) : typical);
+        }
+    _preparedFactors[0] = stiffnessFactor;
+    _preparedFactors[1] = capacityFactor;
+    _preparedFromCurrentArrays = true;
+    if (!changed)
+        return true;
+    _preparedFixed = _fixed;
+    QString reason = invalidRows(_A, {});
+    if (reason.isEmpty()) {
+        if (!_solver)
+            _solver = KvLinearSolver::create(_settings, _numUnknowns, _physics->dimension());
+        if (_solver->setMatrix(_pattern, _A)) {
+            ++_numFactorisations;
+            _logger.log(KvLogCategory::Trace, QStringLiteral("System matrix prepared %1: %2 unknowns, %3 entries")
+                                                  .arg(when())
+                                                  .arg(_numUnknowns)
+                                                  .arg(_pattern.numEntries()));
+            return true;
+        }
+        reason = _solver->error();
+    }
+    _solver.reset();
+    _preparedFromCurrentArrays = false;
+    return failSolve(reason);
+}
+
+bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::vector<double> b)
+{
+    if (!prescribe(b) || !prepareMatrix(stiffnessFactor, capacityFactor))
+        return false;
+    for (int j = 0; j < _numUnknowns; ++j)
+        if (_fixed[size_t(j)])
+            b[size_t(j)] *= _A[size_t(_pattern.diagonal(j))];
+    if (!std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }))
+        return failSolve(invalidRows(_A, b));
+    std::vector<double> c = currentValues();
+    if (!_solver->solve(b.data(), c.data()))
+        return failSolve(_solver->error());
+    if (!std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); }))
+        return failSolve(QStringLiteral("the solution is not finite"));
     KvValueAccessor* accessor = _physics->svAc(0);
     for (int node = 0; node < _physics->mesh()->numNodes(); ++node)
-        accessor->setValue(node, c.memptr() + node * _numSpecies);
-    return _physics->calcDerivedResults(true);
+        accessor->setValue(node, c.data() + std::ptrdiff_t(node) * _numSpecies);
+    return _physics->calcDerivedResults(true) && checkUserFunctions();
 }
 
 bool KvpFemProcess::applyPrescribedValues()
@@ -203,20 +370,25 @@ bool KvpFemProcess::applyPrescribedValues()
     QList<double> values;
     bool flag = false;
     if (!_physics->fixedNodalDofsBc(nodes, dofs, values, &flag))
-        return false;
+        return checkUserFunctions() && fail(QStringLiteral("The prescribed values could not be set %1").arg(when()));
     KvValueAccessor* accessor = _physics->svAc(0);
     std::vector<double> nodeValues(size_t(accessor->valueSize()));
     for (int i = 0; i < nodes.size(); ++i) {
+        const int species = dofs[i] - _physics->baseDof(0);
+        if (nodes[i] < 0 || nodes[i] >= _physics->mesh()->numNodes() || species < 0 || species >= int(nodeValues.size()))
+            continue;
         const double* current = accessor->value(nodes[i]);
         std::copy(current, current + nodeValues.size(), nodeValues.begin());
-        nodeValues[size_t(dofs[i] - _physics->baseDof(0))] = values[i];
+        nodeValues[size_t(species)] = values[i];
         accessor->setValue(nodes[i], nodeValues.data());
     }
-    return true;
+    return checkUserFunctions();
 }
 
 bool KvpFemProcess::step(double dt)
 {
+    ++_step;
+    KvUserFunction::takeError();
     // The old state takes the prescribed values of the old time, so that a value switched on
     // at the start enters both halves of the scheme.
     if (!applyPrescribedValues())
@@ -225,13 +397,23 @@ bool KvpFemProcess::step(double dt)
     _simulationData->setTimes(t0 + dt, t0);
     if (!assemble(true))
         return false;
-    const arma::vec c0 = currentValues();
-    const arma::vec b = _M * c0 / dt - (1.0 - _theta) * (_K * c0) + _f;
-    return solve(_theta, 1.0 / dt, b);
+    // b = (M / dt - (1 - theta) K) c0 + f, in one pass over the pattern.
+    const std::vector<double> c0 = currentValues();
+    std::vector<double> b = _f;
+    const std::vector<int>& starts = _pattern.columnStarts();
+    const std::vector<int>& rows = _pattern.rows();
+    const double capacity = 1.0 / dt, stiffness = -(1.0 - _theta);
+    for (size_t j = 0; j < size_t(_numUnknowns); ++j) {
+        const double cj = c0[j];
+        for (int k = starts[j]; k < starts[j + 1]; ++k)
+            b[size_t(rows[size_t(k)])] += (capacity * _M[size_t(k)] + stiffness * _K[size_t(k)]) * cj;
+    }
+    return solve(_theta, capacity, std::move(b));
 }
 
 bool KvpFemProcess::solveSteady()
 {
+    KvUserFunction::takeError();
     if (!assemble(false))
         return false;
     return solve(1.0, 0.0, _f);

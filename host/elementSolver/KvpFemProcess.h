@@ -1,14 +1,16 @@
 #pragma once
 
-#include <armadillo>
+#include "KvLinearSolver.h"
+#include "KvLogCategory.h"
+#include "KvSparsePattern.h"
 
-#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
 
 class KvElement;
-class KvElementMesh;
-class KvLogCategory;
 class KvSimulationData;
-class KvValueAccessor;
 class KvpFemMatrixSet;
 class KvpFemPhysicsCommon;
 class KvpFemVectorSet;
@@ -21,41 +23,77 @@ class KvpFemVectorSet;
 // (M capacity, K stiffness, f sources): (M / dt + theta K) c1 = (M / dt - (1 - theta) K) c0 + f.
 // The unknowns are interleaved: species k of node i is unknown i n + k. Unknowns that no
 // element carries keep their values.
+//
+// The sparsity pattern is built at the first assembly; values are assembled in place on it.
+// The system matrix is prepared (factorised) again only when it changes, and the arrays are
+// not assembled again when no coefficient depends on time or on the solution.
 class KvpFemProcess
 {
 public:
     KvpFemProcess(KvpFemPhysicsCommon* physics, KvSimulationData* simulationData, const KvLogCategory& logger);
+    ~KvpFemProcess();
 
     // 0.5 Crank-Nicolson (the default), 1 backward Euler.
     void setTheta(double theta) { _theta = theta; }
+    void setSolverSettings(const KvLinearSolver::Settings& settings) { _settings = settings; }
 
     // Advances the state variable from the simulation's time by dt.
     bool step(double dt);
     // Solves the steady problem K c = f.
     bool solveSteady();
 
+    // The failure of the last step or solve (the caller reports it).
+    const QString& error() const { return _error; }
+    // How often the system matrix was prepared (factorised), and the solver in use.
+    int numFactorisations() const { return _numFactorisations; }
+    const KvLinearSolver* solver() const { return _solver.get(); }
+    // The pattern and the values of the last system matrix.
+    const KvSparsePattern& pattern() const { return _pattern; }
+    const std::vector<double>& systemMatrix() const { return _A; }
+
 private:
+    bool buildPattern();
     bool assemble(bool withCapacity);
     bool assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors, bool withCapacity);
     bool assembleBorders(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors);
     // Global unknowns of the nodes of an element that carry degrees of freedom, in order.
-    bool elementUnknowns(const KvElement* element, QList<arma::uword>& unknowns) const;
-    void scatter(const QList<arma::uword>& unknowns, const KvpFemMatrixSet& matrices,
-                 const KvpFemVectorSet& vectors, bool withCapacity);
+    bool elementUnknowns(const KvElement* element, std::vector<int>& unknowns) const;
+    void scatter(int slot, const KvpFemMatrixSet& matrices, const KvpFemVectorSet& vectors, bool withCapacity);
+    // Sets the prescribed unknowns (and those no element carries) in _fixed and their values in b.
+    bool prescribe(std::vector<double>& b);
     // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values.
+    bool solve(double stiffnessFactor, double capacityFactor, std::vector<double> b);
+    bool prepareMatrix(double stiffnessFactor, double capacityFactor);
+    QString invalidRows(const std::vector<double>& values, const std::vector<double>& b) const;
     bool applyPrescribedValues();
-    bool solve(double stiffnessFactor, double capacityFactor, arma::vec b);
-    arma::vec currentValues() const;
+    std::vector<double> currentValues() const;
+    bool checkUserFunctions();
+    bool fail(const QString& text);
+    bool failSolve(const QString& reason);
+    QString when() const;
 
     KvpFemPhysicsCommon* _physics;
     KvSimulationData* _simulationData;
-    const KvLogCategory& _logger;
+    KvLogCategory _logger;
     double _theta = 0.5;
+    KvLinearSolver::Settings _settings;
     int _numSpecies = 0;
-    arma::uword _numUnknowns = 0;
-    std::vector<arma::uword> _rows, _cols, _capacityRows, _capacityCols;
-    std::vector<double> _stiffnessValues, _capacityValues;
-    arma::sp_mat _K, _M;
-    arma::vec _f;
-    std::vector<bool> _carried;  // unknowns some element carries
+    int _numUnknowns = 0;
+    int _step = 0;
+    QString _error;
+
+    KvSparsePattern _pattern;
+    bool _hasPattern = false;
+    std::vector<int> _slotOfCell;  // the pattern's element of each cell, -1 for none
+    std::vector<char> _carried;    // unknowns some element carries
+    std::vector<double> _K, _M, _f;
+    bool _constantArrays = false;  // no coefficient depends on time or on the solution
+    bool _assembledWithCapacity = false;
+
+    std::unique_ptr<KvLinearSolver> _solver;
+    std::vector<double> _A;
+    std::vector<char> _fixed, _preparedFixed;
+    double _preparedFactors[2] = {0.0, 0.0};
+    bool _preparedFromCurrentArrays = false;
+    int _numFactorisations = 0;
 };

@@ -2,11 +2,18 @@
 
 #include <lua.hpp>
 
+#include <limits>
 #include <vector>
 
-#include <limits>
-
 namespace {
+QString firstError;
+
+void recordError(const QString& text)
+{
+    if (firstError.isEmpty())
+        firstError = text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
 // Appends the numbers of the value on top of the stack (nested tables row by row).
 void collect(lua_State* L, std::vector<double>& out)
 {
@@ -42,9 +49,22 @@ bool KvUserFunction::evaluate(const double* x, int dim, double time, double* out
     const bool called = lua_pcall(L, 4, 1, 0) == LUA_OK;
     if (called)
         collect(L, values);
+    else
+        recordError(QString::fromUtf8(lua_tostring(L, -1)));
     lua_settop(L, top);
     const bool ok = called && int(values.size()) == _valueSize;
+    if (called && !ok)
+        recordError(QStringLiteral("the function returned %1 numbers where %2 are expected")
+                        .arg(values.size())
+                        .arg(_valueSize));
     for (int i = 0; i < _valueSize; ++i)
         out[i] = ok ? values[size_t(i)] : std::numeric_limits<double>::quiet_NaN();
     return ok;
+}
+
+QString KvUserFunction::takeError()
+{
+    QString text;
+    text.swap(firstError);
+    return text;
 }

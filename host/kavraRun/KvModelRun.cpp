@@ -272,6 +272,7 @@ bool KvModelRun::run(const QString& outputFile)
         return fail(QStringLiteral("No model loaded"));
     KvpFemProcess process(_physics, &_simulationData, _logger);
     process.setTheta(_times.theta);
+    process.setSolverSettings(_times.solver);
     KvResultWriter writer;
     if (!outputFile.isEmpty() && !openOutput(outputFile, writer))
         return false;
@@ -291,7 +292,9 @@ bool KvModelRun::run(const QString& outputFile)
     const bool closed = outputFile.isEmpty() || writer.close();
     if (!ok) {
         if (_error.isEmpty())
-            fail(QStringLiteral("The run failed at time %1").arg(_simulationData.currentTime()));
+            fail(!process.error().isEmpty()
+                     ? process.error()
+                     : QStringLiteral("The run failed at time %1").arg(_simulationData.currentTime()));
         if (!outputFile.isEmpty()) {
             const QString kept = QStringLiteral("The results written so far are in %1; %2 was left as it was")
                                      .arg(file.partialName(), outputFile);
@@ -325,7 +328,9 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
         }
         if (!process.step(dt)) {
             progress.finish();
-            return fail(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
+            return fail(!process.error().isEmpty()
+                            ? process.error()
+                            : QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
         }
         _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
         while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-const QStringList timeKeys{"start", "stop", "step", "theta", "output", "steady"};
+const QStringList timeKeys{"start", "stop", "step", "theta", "output", "steady", "solver", "tolerance"};
 
 QString shown(const QVariant& value)
 {
@@ -27,6 +27,25 @@ bool number(const LuaTable& time, const char* key, bool required, double& value,
         return false;
     }
     value = raw.toDouble();
+    return true;
+}
+
+// time.solver and time.tolerance: the linear solver, by name, and the iterative solve's tolerance.
+bool readSolver(const LuaTable& time, KvLinearSolver::Settings& solver, QString& error)
+{
+    const QVariant name = time.getField("solver");
+    if (name.isValid() && !KvLinearSolver::kindFromName(name.toString(), solver.kind)) {
+        error = QStringLiteral("time.solver = %1: known solvers are \"direct\" and \"iterative\"").arg(shown(name));
+        return false;
+    }
+    const QVariant tolerance = time.getField("tolerance");
+    if (!tolerance.isValid())
+        return true;
+    if (!(tolerance.type() == QVariant::Double && tolerance.toDouble() > 0.0 && tolerance.toDouble() < 1.0)) {
+        error = QStringLiteral("time.tolerance = %1: expected a number between 0 and 1").arg(shown(tolerance));
+        return false;
+    }
+    solver.tolerance = tolerance.toDouble();
     return true;
 }
 
@@ -77,6 +96,8 @@ bool KvRunTimes::read(const LuaTable& time, QString& error)
             return false;
         }
     steady = time.getField("steady").toBool();
+    if (!readSolver(time, solver, error))
+        return false;
     if (!number(time, "theta", false, theta, error))
         return false;
     if (!(theta >= 0.0 && theta <= 1.0)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KvLinearSolver.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,6 +10,7 @@ class LuaTable;
 // The model's time table, read and checked:
 //   time = { start = 0, stop = 6e4, step = 250, theta = 0.5, output = { 2e4, 6e4 } }
 //   time = { steady = true }
+//   time = { ..., solver = "iterative", tolerance = 1e-12 }
 // start defaults to 0, theta to 0.5 and output to { stop }; stop and step are required for a
 // transient run. A message names the key and the value it refuses.
 struct KvRunTimes
@@ -18,6 +21,7 @@ struct KvRunTimes
     double step = 0.0;
     double theta = 0.5;
     QList<double> outputs;  // ascending, within [start, stop]
+    KvLinearSolver::Settings solver;
 
     // The number of steps from start to stop.
     long numSteps() const;

@@ -10,8 +10,24 @@ QString pluginDirectory()
     return QStringLiteral(KAVRA_TEST_PLUGIN_DIR);
 }
 
+namespace {
+// KAVRA_TEST_SOLVER=iterative runs the models of a test program with the iterative solver, unless
+// a model names its solver.
+QString solverOverride()
+{
+    const QByteArray solver = qgetenv("KAVRA_TEST_SOLVER");
+    if (solver.isEmpty())
+        return QString();
+    return QStringLiteral("\nlocal time = type(model.time) == 'table' and model.time or {}"
+                          "\ntime.solver = time.solver or '%1'"
+                          "\ntime.tolerance = time.tolerance or 1e-14")
+        .arg(QString::fromLatin1(solver));
+}
+}
+
 ModelRunner::ModelRunner(const QString& model)
-    : _text("model = " + model), _run(std::make_unique<KvModelRun>(pluginDirectory(), KvLogCategory("Kavra")))
+    : _text("model = " + model + solverOverride()),
+      _run(std::make_unique<KvModelRun>(pluginDirectory(), KvLogCategory("Kavra")))
 {
 }
 

@@ -1,0 +1,67 @@
+#include "KvDirectSolver.h"
+
+#include "KvSparsePattern.h"
+
+#include <umfpack.h>
+
+KvDirectSolver::KvDirectSolver(Ordering ordering) : _ordering(ordering), _control(UMFPACK_CONTROL)
+{
+    umfpack_di_defaults(_control.data());
+    _control[UMFPACK_ORDERING] = ordering == Metis ? UMFPACK_ORDERING_METIS : UMFPACK_ORDERING_AMD;
+    // Plain triangular solves: no iterative refinement.
+    _control[UMFPACK_IRSTEP] = 0;
+}
+
+KvDirectSolver::~KvDirectSolver()
+{
+    release();
+}
+
+void KvDirectSolver::release()
+{
+    if (_numeric)
+        umfpack_di_free_numeric(&_numeric);
+    if (_symbolic)
+        umfpack_di_free_symbolic(&_symbolic);
+    _numeric = _symbolic = nullptr;
+}
+
+bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values)
+{
+    double info[UMFPACK_INFO];
+    if (_pattern != &pattern) {
+        release();
+        _pattern = &pattern;
+        const int status = umfpack_di_symbolic(pattern.size(), pattern.size(), pattern.columnStarts().data(),
+                                               pattern.rows().data(), values.data(), &_symbolic, _control.data(), info);
+        if (status != UMFPACK_OK) {
+            _pattern = nullptr;
+            return fail(QStringLiteral("the analysis of the matrix failed (status %1)").arg(status));
+        }
+    }
+    if (_numeric)
+        umfpack_di_free_numeric(&_numeric);
+    _values = nullptr;
+    const int status = umfpack_di_numeric(pattern.columnStarts().data(), pattern.rows().data(), values.data(),
+                                          _symbolic, &_numeric, _control.data(), info);
+    if (status == UMFPACK_WARNING_singular_matrix)
+        return fail(QStringLiteral("the matrix is singular"));
+    if (status != UMFPACK_OK)
+        return fail(QStringLiteral("the factorisation failed (status %1)").arg(status));
+    _values = &values;
+    _factorBytes = info[UMFPACK_NUMERIC_SIZE] * info[UMFPACK_SIZE_OF_UNIT];
+    _peakBytes = info[UMFPACK_PEAK_MEMORY] * info[UMFPACK_SIZE_OF_UNIT];
+    return true;
+}
+
+bool KvDirectSolver::solve(const double* b, double* x)
+{
+    if (!_values)
+        return fail(QStringLiteral("no factorised matrix"));
+    double info[UMFPACK_INFO];
+    const int status = umfpack_di_solve(UMFPACK_A, _pattern->columnStarts().data(), _pattern->rows().data(),
+                                        _values->data(), x, b, _numeric, _control.data(), info);
+    if (status != UMFPACK_OK)
+        return fail(QStringLiteral("the triangular solves failed (status %1)").arg(status));
+    return true;
+}

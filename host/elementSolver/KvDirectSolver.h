@@ -1,0 +1,38 @@
+#pragma once
+
+#include "KvLinearSolver.h"
+
+// LU factorisation (UMFPACK) with a fill-reducing ordering. The symbolic analysis is kept
+// while the pattern is the same; each new matrix is refactorised numerically.
+class KvDirectSolver : public KvLinearSolver
+{
+public:
+    enum Ordering
+    {
+        Amd,    // approximate minimum degree on A + A^T (or COLAMD, as the analysis picks)
+        Metis,  // nested dissection
+    };
+
+    explicit KvDirectSolver(Ordering ordering = Metis);
+    ~KvDirectSolver() override;
+    KvDirectSolver(const KvDirectSolver&) = delete;
+    KvDirectSolver& operator=(const KvDirectSolver&) = delete;
+
+    bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values) override;
+    bool solve(const double* b, double* x) override;
+    // Bytes of the factors, and the peak of the last factorisation's own memory.
+    double factorBytes() const { return _factorBytes; }
+    double peakBytes() const { return _peakBytes; }
+
+private:
+    void release();
+
+    Ordering _ordering;
+    const KvSparsePattern* _pattern = nullptr;
+    const std::vector<double>* _values = nullptr;
+    void* _symbolic = nullptr;
+    void* _numeric = nullptr;
+    std::vector<double> _control;
+    double _factorBytes = 0.0;
+    double _peakBytes = 0.0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "KvLinearSolver.h"
+
+#include <Eigen/IterativeLinearSolvers>
+#include <Eigen/SparseCore>
+
+// BiCGSTAB preconditioned by an incomplete LU factorisation with threshold (Eigen).
+class KvIterativeSolver : public KvLinearSolver
+{
+public:
+    explicit KvIterativeSolver(double tolerance);
+
+    bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values) override;
+    bool solve(const double* b, double* x) override;
+    // Iterations of the last solve.
+    int iterations() const { return _iterations; }
+
+private:
+    using Matrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
+    using MatrixMap = Eigen::Map<const Matrix>;
+
+    double _tolerance;
+    int _iterations = 0;
+    std::unique_ptr<MatrixMap> _matrix;
+    Eigen::BiCGSTAB<Matrix, Eigen::IncompleteLUT<double, int>> _solver;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class KvSparsePattern;
+
+// A solver of A x = b for matrices on one sparsity pattern: prepared once per matrix
+// (factorised, or preconditioned), then applied to any number of right-hand sides.
+class KvLinearSolver
+{
+public:
+    enum Kind
+    {
+        Automatic,  // direct up to directLimit unknowns, else iterative
+        Direct,
+        Iterative
+    };
+
+    struct Settings
+    {
+        Kind kind = Automatic;
+        double tolerance = 1e-10;  // relative residual of the iterative solve
+    };
+
+    virtual ~KvLinearSolver() = default;
+
+    // The solver the settings choose for a system of n unknowns in the given dimension.
+    static std::unique_ptr<KvLinearSolver> create(const Settings& settings, int n, int dimension);
+    // Reads "direct" or "iterative"; false for any other text.
+    static bool kindFromName(const QString& name, Kind& kind);
+
+    // Prepares for the matrix with these values on the pattern; both must outlive the solves.
+    // False with error() when the matrix cannot be factorised.
+    virtual bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values) = 0;
+    // Solves A x = b; x holds the starting guess on entry. False with error() on failure.
+    virtual bool solve(const double* b, double* x) = 0;
+    const QString& error() const { return _error; }
+
+protected:
+    bool fail(const QString& text)
+    {
+        _error = text;
+        return false;
+    }
+
+private:
+    QString _error;
+};

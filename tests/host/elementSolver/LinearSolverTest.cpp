@@ -1,0 +1,109 @@
+// The direct and the iterative solver on small systems, and their failures.
+#include "KvDirectSolver.h"
+#include "KvIterativeSolver.h"
+#include "KvSparsePattern.h"
+
+#include <gtest/gtest.h>
+
+#include <armadillo>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// A 1-D chain of two-node elements over n unknowns: a tridiagonal pattern.
+KvSparsePattern chain(int n)
+{
+    std::vector<std::vector<int>> elements;
+    for (int i = 0; i + 1 < n; ++i)
+        elements.push_back({i, i + 1});
+    return KvSparsePattern(n, elements);
+}
+
+// Values of an advection-diffusion-like operator: diagonal d, below -1 - a, above -1 + a.
+std::vector<double> operatorValues(const KvSparsePattern& pattern, double d, double a)
+{
+    std::vector<double> values(pattern.numEntries());
+    for (int j = 0; j < pattern.size(); ++j)
+        for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k) {
+            const int i = pattern.rows()[size_t(k)];
+            values[size_t(k)] = i == j ? d : (i > j ? -1.0 - a : -1.0 + a);
+        }
+    return values;
+}
+
+double residual(const KvSparsePattern& pattern, const std::vector<double>& values, const arma::vec& x,
+                const arma::vec& b)
+{
+    arma::vec y(b.n_elem);
+    pattern.multiply(values, x.memptr(), y.memptr());
+    return arma::norm(y - b) / arma::norm(b);
+}
+}
+
+TEST(LinearSolvers, SolveANonsymmetricSystemAndAnotherOnTheSamePattern)
+{
+    const KvSparsePattern pattern = chain(200);
+    const arma::vec b = arma::linspace(-1.0, 3.0, 200);
+    KvDirectSolver direct;
+    KvIterativeSolver iterative(1e-12);
+    for (KvLinearSolver* solver : {static_cast<KvLinearSolver*>(&direct), static_cast<KvLinearSolver*>(&iterative)})
+        for (double d : {2.5, 4.0}) {
+            const std::vector<double> values = operatorValues(pattern, d, 0.3);
+            ASSERT_TRUE(solver->setMatrix(pattern, values)) << solver->error().toStdString();
+            arma::vec x(200, arma::fill::zeros);
+            ASSERT_TRUE(solver->solve(b.memptr(), x.memptr())) << solver->error().toStdString();
+            EXPECT_LT(residual(pattern, values, x, b), 1e-11) << "diagonal " << d;
+        }
+}
+
+TEST(LinearSolvers, RefuseSingularMatricesCleanly)
+{
+    // Row and column 2 hold explicit zeros only; a zero row among nonzero columns; a chain
+    // Laplacian with free ends, whose rows sum to zero.
+    const KvSparsePattern pattern = chain(5);
+    std::vector<double> emptyUnknown = operatorValues(pattern, 2.0, 0.0);
+    std::vector<double> zeroRow = emptyUnknown;
+    std::vector<double> dependent = emptyUnknown;
+    for (int j = 0; j < 5; ++j)
+        for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k) {
+            const int i = pattern.rows()[size_t(k)];
+            if (i == 2 || j == 2)
+                emptyUnknown[size_t(k)] = 0.0;
+            if (i == 2)
+                zeroRow[size_t(k)] = 0.0;
+        }
+    dependent[size_t(pattern.diagonal(0))] = dependent[size_t(pattern.diagonal(4))] = 1.0;
+    for (const std::vector<double>* values : {&emptyUnknown, &zeroRow, &dependent}) {
+        KvDirectSolver solver;
+        EXPECT_FALSE(solver.setMatrix(pattern, *values));
+        EXPECT_EQ(solver.error(), "the matrix is singular");
+    }
+}
+
+TEST(LinearSolvers, IterativeSolveReportsItsIterationsWhenItDoesNotConverge)
+{
+    const KvSparsePattern pattern = chain(50);
+    const std::vector<double> values = operatorValues(pattern, 2.0, 0.0);
+    KvIterativeSolver solver(1e-300);
+    ASSERT_TRUE(solver.setMatrix(pattern, values));
+    const arma::vec b(50, arma::fill::ones);
+    arma::vec x(50, arma::fill::zeros);
+    EXPECT_FALSE(solver.solve(b.memptr(), x.memptr()));
+    EXPECT_NE(solver.error().indexOf(QStringLiteral("did not converge in %1 iterations").arg(solver.iterations())), -1)
+        << solver.error().toStdString();
+}
+
+TEST(LinearSolvers, IterativeSolveStartsFromTheGivenSolution)
+{
+    const KvSparsePattern pattern = chain(100);
+    const std::vector<double> values = operatorValues(pattern, 3.0, 0.2);
+    KvIterativeSolver solver(1e-10);
+    ASSERT_TRUE(solver.setMatrix(pattern, values));
+    const arma::vec b = arma::linspace(0.0, 1.0, 100);
+    arma::vec x(100, arma::fill::zeros);
+    ASSERT_TRUE(solver.solve(b.memptr(), x.memptr()));
+    EXPECT_GT(solver.iterations(), 0);
+    ASSERT_TRUE(solver.solve(b.memptr(), x.memptr()));
+    EXPECT_EQ(solver.iterations(), 0);
+}

@@ -1,0 +1,196 @@
+// The run loop's linear systems: singular and non-finite systems, model function errors, the
+// choice of solver and the reuse of the factorisation.
+#include "KvElementMesh.h"
+#include "KvSimulationData.h"
+#include "KvpFemProcess.h"
+#include "TransportModels.h"
+
+#include <gtest/gtest.h>
+
+using namespace TransportModels;
+
+namespace {
+// A strip of 4 x 1 quadrilaterals on [0, 1] x [0, 0.25], held at C = 1 on its left border.
+QString strip(const QString& properties, const QString& time = "{ start = 0, stop = 30, step = 10 }",
+              const QString& inlet = "1")
+{
+    return model(StructuredMesh(KvQuad4, {4, 1, 1}, {1.0, 0.25, 1.0}).lua(),
+                 QString("{ type = 'linear', attributes = { reactionMatrix = {{0}} }, properties = {{ %1 }},"
+                         " stateVars = { C = 0 },"
+                         " bc = { { type = 'fixed concentration', borders = 'xmin', C = %2 } } }")
+                     .arg(properties, inlet),
+                 time);
+}
+
+// The numbers of the nodes with x at least from, as a message lists them.
+QString nodesFrom(const ModelRunner& runner, double from)
+{
+    QStringList nodes;
+    const arma::vec x = runner.coordinates().col(0);
+    for (arma::uword i = 0; i < x.n_elem; ++i)
+        if (x(i) >= from - 1e-12)
+            nodes << QString::number(i + 1);
+    return nodes.join(", ");
+}
+
+struct FailingRun
+{
+    const char* name;
+    QString properties;
+    QString inlet;
+    double emptyFrom;   // the nodes from this x have empty rows; negative: not that cause
+    QStringList words;  // in the message
+};
+}
+
+class FailingRuns : public ::testing::TestWithParam<FailingRun>
+{
+};
+
+TEST_P(FailingRuns, StopWithAMessageThatNamesTheCause)
+{
+    const FailingRun& c = GetParam();
+    ModelRunner runner(strip(c.properties, "{ start = 0, stop = 30, step = 10 }", c.inlet));
+    if (!runner.load()) {
+        // Values that the checks of the physics refuse never reach the solve.
+        EXPECT_FALSE(runner.error().isEmpty());
+        return;
+    }
+    ASSERT_FALSE(runner.run());
+    const QString error = runner.error();
+    for (const QString& word : c.words)
+        EXPECT_NE(error.indexOf(word), -1) << "missing \"" << word.toStdString() << "\" in: " << error.toStdString();
+    if (c.emptyFrom >= 0.0) {
+        EXPECT_NE(error.indexOf(QString("the rows of nodes %1 are empty").arg(nodesFrom(runner, c.emptyFrom))), -1)
+            << error.toStdString();
+    }
+}
+
+const QStringList solveFailure{"The linear system could not be solved", "Likely causes", "a zero thickness"};
+const FailingRun failingRuns[] = {
+    {"ZeroThickness", "D = 1e-3, k = 1, phi = 0.3, h = 0, v = {0, 0}", "1", 0.25,
+     solveFailure + QStringList{"at time 10 (step 1)"}},
+    {"NoStorageNoTransport", "D = 0, k = 0, phi = 0.3, h = 1, v = {0, 0}", "1", 0.25, solveFailure},
+    {"RegionWithoutPorosity",
+     "D = 1e-3, k = 1, h = 1, v = {0, 0}, phi = function(x, y, z, t) if x > 0.5 then return 0 end return 0.3 end", "1",
+     0.75, solveFailure},
+    {"DispersionTurnsNonFinite",
+     "k = 1, phi = 0.3, h = 1, v = {0, 0}, D = function(x, y, z, t) if t > 15 then return 0 / 0 end return 1e-3 end",
+     "1", -1.0, solveFailure + QStringList{"at time 20 (step 2)", "hold non-finite values"}},
+    {"PropertyFunctionRaises",
+     "D = 1e-3, k = 1, h = 1, v = {0, 0}, phi = function(x, y, z, t) if t > 0 then error('porosity table ends') end "
+     "return 0.3 end",
+     "1", -1.0, {"A model function failed at time 10 (step 1)", "porosity table ends"}},
+    {"ConditionFunctionRaises", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0}",
+     "function(x, y, z, t) if t > 15 then error('inlet series ends') end return 1 end", -1.0,
+     {"A model function failed at time 20 (step 2)", "inlet series ends"}},
+    {"ConditionFunctionReturnsTooMuch", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0}",
+     "function(x, y, z, t) if t > 0 then return {1, 2} end return 1 end", -1.0,
+     {"A model function failed at time 10 (step 1)", "returned 2 numbers where 1 are expected"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Models, FailingRuns, ::testing::ValuesIn(failingRuns),
+                         [](const ::testing::TestParamInfo<FailingRun>& info) { return std::string(info.param.name); });
+
+TEST(FailingRuns, ModelFunctionErrorsAreNotReportedAsASolveFailure)
+{
+    ModelRunner runner(strip("D = 1e-3, k = 1, h = 1, v = {0, 0}, phi = function(x, y, z, t) if t > 0 then "
+                             "error('porosity table ends') end return 0.3 end"));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    ASSERT_FALSE(runner.run());
+    EXPECT_EQ(runner.error().indexOf("could not be solved"), -1) << runner.error().toStdString();
+}
+
+TEST(SolverChoice, RefusesUnknownSolversAndTolerances)
+{
+    const struct
+    {
+        const char* time;
+        const char* message;
+    } cases[] = {
+        {"solver = 'gauss'", "time.solver = \"gauss\": known solvers are \"direct\" and \"iterative\""},
+        {"solver = 'iterative', tolerance = 0", "time.tolerance = 0: expected a number between 0 and 1"},
+        {"tolerance = 'tight'", "time.tolerance = tight: expected a number between 0 and 1"},
+    };
+    for (const auto& c : cases) {
+        ModelRunner runner(strip("D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0}",
+                                 QString("{ start = 0, stop = 30, step = 10, %1 }").arg(c.time)));
+        ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+        EXPECT_FALSE(runner.run());
+        EXPECT_EQ(runner.error(), c.message);
+    }
+}
+
+TEST(SolverChoice, DirectAndIterativeSolvesAgree)
+{
+    // A plume from an inflow strip with anisotropic dispersion and a transverse drift.
+    const StructuredMesh mesh(KvQuad4, {40, 16, 1}, {2.0, 0.8, 1.0});
+    const QString physics =
+        "{ type = 'linear', attributes = { reactionMatrix = {{-1e-5}} },"
+        " properties = {{ D = {{2e-4, 3e-5}, {3e-5, 5e-5}}, k = 1.5, phi = 0.3, h = 1, v = {4e-4, 5e-5} }},"
+        " stateVars = { C = 0 },"
+        " bc = { { type = 'fixed concentration', borders = 'xmin',"
+        "          C = function(x, y, z, t) if y > 0.3 and y < 0.5 then return 1 end return 0 end } } }";
+    arma::mat results[2];
+    const char* solvers[] = {"direct", "iterative"};
+    for (int i = 0; i < 2; ++i) {
+        ModelRunner runner(model(mesh.lua(), physics,
+                                 QString("{ start = 0, stop = 2000, step = 100, solver = '%1', tolerance = 1e-12 }")
+                                     .arg(solvers[i])));
+        ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+        ASSERT_TRUE(runner.run()) << runner.error().toStdString();
+        results[i] = runner.values();
+    }
+    ASSERT_GT(results[0].max(), 0.1);
+    EXPECT_LT(arma::abs(results[1] - results[0]).max() / arma::abs(results[0]).max(), 1e-8);
+}
+
+namespace {
+struct Reuse
+{
+    const char* name;
+    QString properties;
+    std::vector<double> steps;
+    int factorisations;
+};
+}
+
+class FactorisationReuse : public ::testing::TestWithParam<Reuse>
+{
+};
+
+TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
+{
+    const Reuse& c = GetParam();
+    arma::mat results[2];
+    // Run once as given and once with the factorisation of every step made afresh.
+    for (int fresh = 0; fresh < 2; ++fresh) {
+        ModelRunner runner(strip(c.properties));
+        ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+        KvpFemPhysicsCommon* physics = runner.model().physics();
+        KvSimulationData& data = runner.model().simulationData();
+        std::unique_ptr<KvpFemProcess> process;
+        for (double dt : c.steps) {
+            if (!process || fresh)
+                process = std::make_unique<KvpFemProcess>(physics, &data, KvLogCategory("Kavra"));
+            ASSERT_TRUE(process->step(dt)) << process->error().toStdString();
+        }
+        if (!fresh) {
+            EXPECT_EQ(process->numFactorisations(), c.factorisations);
+        }
+        results[fresh] = runner.values();
+    }
+    EXPECT_LT(arma::abs(results[0] - results[1]).max(), 1e-14);
+}
+
+const Reuse reuses[] = {
+    {"ConstantCoefficients", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 10, 10}, 1},
+    {"StepChanges", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 20, 10}, 3},
+    {"FunctionConstantInTime", "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 end",
+     {10, 10, 10}, 1},
+    {"PorosityChangesInTime",
+     "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 + 1e-3 * t end", {10, 10, 10}, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Models, FactorisationReuse, ::testing::ValuesIn(reuses),
+                         [](const ::testing::TestParamInfo<Reuse>& info) { return std::string(info.param.name); });

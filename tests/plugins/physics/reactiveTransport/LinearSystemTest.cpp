@@ -110,7 +110,7 @@ TEST(SolverChoice, RefusesUnknownSolversAndTolerances)
     } cases[] = {
         {"solver = 'gauss'", "time.solver = \"gauss\": known solvers are \"direct\" and \"iterative\""},
         {"solver = 'iterative', tolerance = 0", "time.tolerance = 0: expected a number between 0 and 1"},
-        {"tolerance = 'tight'", "time.tolerance = tight: expected a number between 0 and 1"},
+        {"tolerance = 'tight'", "time.tolerance = \"tight\": expected a number between 0 and 1"},
     };
     for (const auto& c : cases) {
         ModelRunner runner(strip("D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0}",

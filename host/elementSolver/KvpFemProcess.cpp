@@ -138,14 +138,17 @@ bool KvpFemProcess::assemble(bool withCapacity)
     vectors.setInUse(1, false);
     if (!_physics->beforeElementStiffnessLoop(matrices, vectors))
         return false;
-    if (!assembleElements(matrices, vectors, withCapacity) || !assembleBorders(matrices, vectors))
+    if (!assembleElements(matrices, vectors, withCapacity))
+        return false;
+    _elementSources = _f;
+    if (!assembleBorders(matrices, vectors))
         return false;
     _K = fromTriplets(_rows, _cols, _stiffnessValues, _numUnknowns);
     _M = fromTriplets(_capacityRows, _capacityCols, _capacityValues, _numUnknowns);
     return _physics->afterElementStiffnessLoop(matrices, vectors);
 }
 
-bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, arma::vec b)
+bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, arma::vec b, arma::vec& c)
 {
     QList<int> nodes, dofs;
     QList<double> values;
@@ -186,15 +189,27 @@ bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, arma::v
             entries.push_back(1.0);
         }
     const arma::sp_mat A = fromTriplets(rows, cols, entries, _numUnknowns);
-    arma::vec c;
     if (!arma::spsolve(c, A, b, "superlu")) {
         _logger.log(KvLogCategory::Failure, QStringLiteral("The linear system could not be solved"));
         return false;
     }
+    return true;
+}
+
+bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, arma::vec b)
+{
+    arma::vec c;
+    if (!solveSystem(stiffnessFactor, capacityFactor, std::move(b), c))
+        return false;
+    setValues(c);
+    return _physics->calcDerivedResults(true);
+}
+
+void KvpFemProcess::setValues(const arma::vec& c)
+{
     KvValueAccessor* accessor = _physics->svAc(0);
     for (int node = 0; node < _physics->mesh()->numNodes(); ++node)
         accessor->setValue(node, c.memptr() + node * _numSpecies);
-    return _physics->calcDerivedResults(true);
 }
 
 bool KvpFemProcess::applyPrescribedValues()
@@ -217,17 +232,32 @@ bool KvpFemProcess::applyPrescribedValues()
 
 bool KvpFemProcess::step(double dt)
 {
+    return prepareStep(dt) && completeStep();
+}
+
+bool KvpFemProcess::prepareStep(double dt)
+{
     // The old state takes the prescribed values of the old time, so that a value switched on
     // at the start enters both halves of the scheme.
     if (!applyPrescribedValues())
         return false;
     const double t0 = _simulationData->currentTime();
     _simulationData->setTimes(t0 + dt, t0);
-    if (!assemble(true))
-        return false;
+    _dt = dt;
+    return assemble(true);
+}
+
+bool KvpFemProcess::completeStep()
+{
     const arma::vec c0 = currentValues();
-    const arma::vec b = _M * c0 / dt - (1.0 - _theta) * (_K * c0) + _f;
-    return solve(_theta, 1.0 / dt, b);
+    const arma::vec b = _M * c0 / _dt - (1.0 - _theta) * (_K * c0) + _f;
+    return solve(_theta, 1.0 / _dt, b);
+}
+
+bool KvpFemProcess::reactedValues(arma::vec& c)
+{
+    const arma::vec c0 = currentValues();
+    return solveSystem(0.0, 1.0 / _dt, arma::vec(_M * c0 / _dt + _elementSources), c);
 }
 
 bool KvpFemProcess::solveSteady()

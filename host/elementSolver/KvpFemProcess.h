@@ -29,8 +29,20 @@ public:
     // 0.5 Crank-Nicolson (the default), 1 backward Euler.
     void setTheta(double theta) { _theta = theta; }
 
-    // Advances the state variable from the simulation's time by dt.
+    // Advances the state variable from the simulation's time by dt: prepareStep, then
+    // completeStep.
     bool step(double dt);
+    // The first half of a step: the prescribed values of the old time, the new times, the
+    // physics' preparation and the assembly.
+    bool prepareStep(double dt);
+    // The second half: the solve over the prepared step.
+    bool completeStep();
+    // The prepared step's element sources acting alone on the current state over the step,
+    // M (c - c0) / dt = f, as unknowns (interleaved); the state is not changed.
+    bool reactedValues(arma::vec& c);
+    // The state variable as unknowns (interleaved), and back.
+    arma::vec currentValues() const;
+    void setValues(const arma::vec& c);
     // Solves the steady problem K c = f.
     bool solveSteady();
 
@@ -42,10 +54,11 @@ private:
     bool elementUnknowns(const KvElement* element, QList<arma::uword>& unknowns) const;
     void scatter(const QList<arma::uword>& unknowns, const KvpFemMatrixSet& matrices,
                  const KvpFemVectorSet& vectors, bool withCapacity);
-    // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values.
     bool applyPrescribedValues();
+    // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values.
+    bool solveSystem(double stiffnessFactor, double capacityFactor, arma::vec b, arma::vec& c);
+    // The same, into the state variable, then the physics' derived results.
     bool solve(double stiffnessFactor, double capacityFactor, arma::vec b);
-    arma::vec currentValues() const;
 
     KvpFemPhysicsCommon* _physics;
     KvSimulationData* _simulationData;
@@ -57,5 +70,7 @@ private:
     std::vector<double> _stiffnessValues, _capacityValues;
     arma::sp_mat _K, _M;
     arma::vec _f;
+    arma::vec _elementSources;  // the element part of _f
+    double _dt = 0.0;           // the prepared step
     std::vector<bool> _carried;  // unknowns some element carries
 };

@@ -1,6 +1,7 @@
 #include "KvModelRun.h"
 
 #include "KvElementMesh.h"
+#include "KvOutputInstant.h"
 #include "KvPluginObjectFactory.h"
 #include "KvResultWriter.h"
 #include "KvValueAccessor.h"
@@ -203,14 +204,18 @@ bool KvModelRun::run(const QString& outputFile)
             ok = ok && output(start), ++next;
         const long steps = std::lround((stop - start) / dt);
         _simulationData.setTimes(start, start);
+        KvOutputInstant instant(process, _simulationData,
+                                KvOutputInstant::chemistryAtStepStart(_model.getField("physics").value<LuaTable>()),
+                                output);
         for (long i = 1; ok && i <= steps; ++i) {
-            ok = process.step(dt);
+            ok = instant.step(dt);
             _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
             while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
-                ok = output(_simulationData.currentTime());
+                ok = instant.reached(_simulationData.currentTime());
                 ++next;
             }
         }
+        ok = ok && instant.finish();
     }
     if (!outputFile.isEmpty() && !writer.close())
         return fail(QStringLiteral("Cannot write %1: %2").arg(outputFile, writer.errorString()));

@@ -207,9 +207,11 @@ bool KvpFemProcess::assemble(bool withCapacity)
     KvpFemVectorSet vectors({0, 1});
     matrices.setInUse(1, withCapacity);
     vectors.setInUse(1, false);
-    const bool ok = _physics->beforeElementStiffnessLoop(matrices, vectors) &&
-                    assembleElements(matrices, vectors, withCapacity) && assembleBorders(matrices, vectors) &&
-                    _physics->afterElementStiffnessLoop(matrices, vectors);
+    bool ok = _physics->beforeElementStiffnessLoop(matrices, vectors) &&
+              assembleElements(matrices, vectors, withCapacity);
+    if (ok)
+        _elementSources = _f;
+    ok = ok && assembleBorders(matrices, vectors) && _physics->afterElementStiffnessLoop(matrices, vectors);
     if (!ok)
         _K.clear();
     return checkUserFunctions() && ok;
@@ -344,7 +346,8 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor)
     return failSolve(reason);
 }
 
-bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::vector<double> b)
+bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b,
+                                std::vector<double>& c)
 {
     if (!prescribe(b) || !prepareMatrix(stiffnessFactor, capacityFactor))
         return false;
@@ -353,15 +356,28 @@ bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::ve
             b[size_t(j)] *= _A[size_t(_pattern.diagonal(j))];
     if (!std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }))
         return failSolve(invalidRows(_A, b));
-    std::vector<double> c = currentValues();
+    c = currentValues();
     if (!_solver->solve(b.data(), c.data()))
         return failSolve(_solver->error());
     if (!std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); }))
         return failSolve(QStringLiteral("the solution is not finite"));
+    return true;
+}
+
+bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::vector<double> b)
+{
+    std::vector<double> c;
+    if (!solveSystem(stiffnessFactor, capacityFactor, std::move(b), c))
+        return false;
+    setValues(c);
+    return _physics->calcDerivedResults(true) && checkUserFunctions();
+}
+
+void KvpFemProcess::setValues(const std::vector<double>& c)
+{
     KvValueAccessor* accessor = _physics->svAc(0);
     for (int node = 0; node < _physics->mesh()->numNodes(); ++node)
         accessor->setValue(node, c.data() + std::ptrdiff_t(node) * _numSpecies);
-    return _physics->calcDerivedResults(true) && checkUserFunctions();
 }
 
 bool KvpFemProcess::applyPrescribedValues()
@@ -387,6 +403,11 @@ bool KvpFemProcess::applyPrescribedValues()
 
 bool KvpFemProcess::step(double dt)
 {
+    return prepareStep(dt) && completeStep();
+}
+
+bool KvpFemProcess::prepareStep(double dt)
+{
     ++_step;
     KvUserFunction::takeError();
     // The old state takes the prescribed values of the old time, so that a value switched on
@@ -395,20 +416,37 @@ bool KvpFemProcess::step(double dt)
         return false;
     const double t0 = _simulationData->currentTime();
     _simulationData->setTimes(t0 + dt, t0);
-    if (!assemble(true))
-        return false;
+    _dt = dt;
+    return assemble(true);
+}
+
+bool KvpFemProcess::completeStep()
+{
     // b = (M / dt - (1 - theta) K) c0 + f, in one pass over the pattern.
     const std::vector<double> c0 = currentValues();
     std::vector<double> b = _f;
     const std::vector<int>& starts = _pattern.columnStarts();
     const std::vector<int>& rows = _pattern.rows();
-    const double capacity = 1.0 / dt, stiffness = -(1.0 - _theta);
+    const double capacity = 1.0 / _dt, stiffness = -(1.0 - _theta);
     for (size_t j = 0; j < size_t(_numUnknowns); ++j) {
         const double cj = c0[j];
         for (int k = starts[j]; k < starts[j + 1]; ++k)
             b[size_t(rows[size_t(k)])] += (capacity * _M[size_t(k)] + stiffness * _K[size_t(k)]) * cj;
     }
     return solve(_theta, capacity, std::move(b));
+}
+
+bool KvpFemProcess::reactedValues(std::vector<double>& c)
+{
+    // b = M c0 / dt + f of the elements.
+    const std::vector<double> c0 = currentValues();
+    std::vector<double> b = _elementSources;
+    const std::vector<int>& starts = _pattern.columnStarts();
+    const std::vector<int>& rows = _pattern.rows();
+    for (size_t j = 0; j < size_t(_numUnknowns); ++j)
+        for (int k = starts[j]; k < starts[j + 1]; ++k)
+            b[size_t(rows[size_t(k)])] += _M[size_t(k)] * c0[j] / _dt;
+    return solveSystem(0.0, 1.0 / _dt, std::move(b), c);
 }
 
 bool KvpFemProcess::solveSteady()

@@ -37,8 +37,20 @@ public:
     void setTheta(double theta) { _theta = theta; }
     void setSolverSettings(const KvLinearSolver::Settings& settings) { _settings = settings; }
 
-    // Advances the state variable from the simulation's time by dt.
+    // Advances the state variable from the simulation's time by dt: prepareStep, then
+    // completeStep.
     bool step(double dt);
+    // The first half of a step: the prescribed values of the old time, the new times, the
+    // physics' preparation and the assembly.
+    bool prepareStep(double dt);
+    // The second half: the solve over the prepared step.
+    bool completeStep();
+    // The prepared step's element sources acting alone on the current state over the step,
+    // M (c - c0) / dt = f, as unknowns (interleaved); the state is not changed.
+    bool reactedValues(std::vector<double>& c);
+    // The state variable as unknowns (interleaved), and back.
+    std::vector<double> currentValues() const;
+    void setValues(const std::vector<double>& c);
     // Solves the steady problem K c = f.
     bool solveSteady();
 
@@ -62,11 +74,12 @@ private:
     // Sets the prescribed unknowns (and those no element carries) in _fixed and their values in b.
     bool prescribe(std::vector<double>& b);
     // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values.
+    bool solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b, std::vector<double>& c);
+    // The same, into the state variable, then the physics' derived results.
     bool solve(double stiffnessFactor, double capacityFactor, std::vector<double> b);
     bool prepareMatrix(double stiffnessFactor, double capacityFactor);
     QString invalidRows(const std::vector<double>& values, const std::vector<double>& b) const;
     bool applyPrescribedValues();
-    std::vector<double> currentValues() const;
     bool checkUserFunctions();
     bool fail(const QString& text);
     bool failSolve(const QString& reason);
@@ -87,6 +100,8 @@ private:
     std::vector<int> _slotOfCell;  // the pattern's element of each cell, -1 for none
     std::vector<char> _carried;    // unknowns some element carries
     std::vector<double> _K, _M, _f;
+    std::vector<double> _elementSources;  // the element part of _f
+    double _dt = 0.0;                     // the prepared step
     bool _constantArrays = false;  // no coefficient depends on time or on the solution
     bool _assembledWithCapacity = false;
 

@@ -3,6 +3,7 @@
 #include "KvElementMesh.h"
 #include "KvInterrupt.h"
 #include "KvModelValidator.h"
+#include "KvOutputInstant.h"
 #include "KvPluginObjectFactory.h"
 #include "KvProgress.h"
 #include "KvResultFile.h"
@@ -320,13 +321,15 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
         ok = output(start), ++next;
     _simulationData.setTimes(start, start);
     KvProgress progress(steps, _showProgress);
+    KvOutputInstant instant(process, _simulationData,
+                            KvOutputInstant::chemistryAtStepStart(_model.getField("physics").value<LuaTable>()), output);
     for (long i = 1; ok && i <= steps; ++i) {
         const double from = _simulationData.currentTime();
         if (KvInterrupt::requested()) {
             progress.finish();
             return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3").arg(from).arg(i - 1).arg(steps));
         }
-        if (!process.step(dt)) {
+        if (!instant.step(dt)) {
             progress.finish();
             return fail(!process.error().isEmpty()
                             ? process.error()
@@ -334,10 +337,10 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
         }
         _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
         while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
-            ok = output(_simulationData.currentTime());
+            ok = instant.reached(_simulationData.currentTime());
             ++next;
         }
         progress.update(i, _simulationData.currentTime());
     }
-    return ok;
+    return ok && instant.finish();
 }

@@ -30,6 +30,7 @@ enum NodeAttribute {
     IonSolCompanion = 1,  // concentrations as the chemistry last saw them
     SIndex = 2,
     SIndexCompanion = 3,
+    PHNode = 4,           // pH of the node's last run
     EqRxn = 6,
     EqRxnCompanion = 7,
     Mineral = 8,

@@ -179,6 +179,7 @@ bool NodeChemistry::saveInitial(IPhreeqc& engine, int node) const
                                 {SIndexCompanion, r.indices}}))
         return false;
     concentrations->setValue(node, r.ions.memptr());
+    savePH(node, record);
     return true;
 }
 
@@ -196,8 +197,19 @@ bool NodeChemistry::saveStep(IPhreeqc& engine, int node) const
     const arma::vec old = valuesOf(before, node, NumSpecies);
     const arma::vec rates = reactionRates(r.ions, old, setting(_dialect.firstSetting() + Porosity), dt);
     const arma::vec porosity = porosityAfterStep(r.ions, old, valuesOf(porosityBefore, node, NumPorosityValues), dt);
-    return writeNodeValues(
-        node, {{IonSol, rates}, {SIndex, r.indices}, {Mineral, r.reactants}, {EqRxn, r.phases}, {PoroM, porosity}});
+    if (!writeNodeValues(
+            node, {{IonSol, rates}, {SIndex, r.indices}, {Mineral, r.reactants}, {EqRxn, r.phases}, {PoroM, porosity}}))
+        return false;
+    savePH(node, record);
+    return true;
+}
+
+void NodeChemistry::savePH(int node, const arma::vec& record) const
+{
+    KvValueAccessor* pH = _physics.nodeAttrAc(PHNode);
+    const double value = -record(NumSpecies - 1);  // the record holds log10 of the H+ activity
+    if (pH && pH->valueSize() == 1)
+        pH->setValue(node, &value);
 }
 
 bool NodeChemistry::saveBoundary(IPhreeqc& engine, arma::vec& boundarySpeciesValues) const

@@ -81,6 +81,8 @@ private:
     };
     bool writeNodeValues(int node, std::initializer_list<NodeWrite> writes) const;
     bool readNodeRecord(IPhreeqc& engine, RecordRows rows, int node, arma::vec& record) const;
+    // Node attribute "pH" takes the pH of a run's record (when it holds one value per node).
+    void savePH(int node, const arma::vec& record) const;
     bool nodeRuns(const std::string& type, int node, bool& runs) const;
     bool clearRates(int node) const;
 

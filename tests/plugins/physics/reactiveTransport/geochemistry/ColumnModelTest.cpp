@@ -1,18 +1,12 @@
 // The calcite-dolomite column (models/calcite-dolomite-column) through the host's run loop, the
 // module and its engine, against the reference run of the same column by PHREEQC's own
-// transport (tests/geochem/column/profiles.tsv, 50 mixing cells, t = 21333 s): a 0.5 m column
-// of calcite flushed with 1 mmol/L MgCl2, equilibrium with calcite and dolomite at every node.
-// The run writes its profiles with the reference's as CSV into the test's build folder
+// transport (tests/geochem/column/profiles.tsv, 50 cells, t = 20 shifts = 21333 s): a 0.5 m
+// column of calcite flushed with 1 mmol/L MgCl2, equilibrium with calcite and dolomite at every
+// node. The run writes its profiles with the reference's as CSV into the test's build folder
 // (calcite-dolomite-column-profiles.csv).
-#include "KvElementMesh.h"
-#include "KvValueAccessor.h"
-#include "KvpFemPhysicsCommon.h"
-#include "ModelRunner.h"
-#include "Unit.h"
+#include "ColumnProfile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -20,167 +14,119 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace {
-const int EqRxn = 6;
-// Species of "C": Ca, Cl, Mg, C, Fe, Na, H+ (mol/m3).
-const int Ca = 0, Cl = 1, Mg = 2, C = 3;
-const double present = 1e-6;  // mol: a mineral counts as present above this
+const double cell = 0.01;
+const double shift = cell * 0.32 / 3e-6;
 
-// One profile along the column: position, Ca, Mg, Cl, C (mol/kgw), Calcite, Dolomite (mol).
-struct Profile
-{
-    std::vector<double> x, ca, mg, cl, c, calcite, dolomite;
-
-    // The first and the last position where a mineral is present, -1 when nowhere.
-    static std::pair<double, double> zone(const std::vector<double>& x, const std::vector<double>& mineral)
-    {
-        std::pair<double, double> z(-1.0, -1.0);
-        for (size_t i = 0; i < x.size(); ++i)
-            if (mineral[i] > present) {
-                if (z.first < 0)
-                    z.first = x[i];
-                z.second = x[i];
-            }
-        return z;
-    }
-};
-
-Profile reference()
-{
-    QFile file(QStringLiteral(GEOCHEM_COLUMN_REFERENCE));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    Profile p;
-    QTextStream in(&file);
-    in.readLine();
-    while (!in.atEnd()) {
-        const QStringList f = in.readLine().split('\t');
-        if (f.size() < 8)
-            continue;
-        p.x.push_back(f[0].toDouble());
-        p.ca.push_back(f[1].toDouble());
-        p.mg.push_back(f[2].toDouble());
-        p.cl.push_back(f[3].toDouble());
-        p.c.push_back(f[4].toDouble());
-        p.calcite.push_back(f[6].toDouble());
-        p.dolomite.push_back(f[7].toDouble());
-    }
-    return p;
-}
-
-// The node values along the bottom row of the column (y = 0), in mol/kgw and mol.
-Profile nodeProfile(KvModelRun& run)
-{
-    std::unique_ptr<KvValueAccessor> coordinates(run.mesh()->nodeCoordAccessor(Unit("m"), KvLogCategory("Kavra")));
-    const KvValueAccessor* concentrations = run.physics()->svAc(0);
-    const KvValueAccessor* phases = run.physics()->nodeAttrAc(EqRxn);
-    Profile p;
-    for (int node = 0; node < run.mesh()->numNodes(); ++node) {
-        if (coordinates->value(node)[1] != 0.0)
-            continue;
-        const double* values = concentrations->value(node);
-        p.x.push_back(coordinates->value(node)[0]);
-        p.ca.push_back(values[Ca] / 1000);
-        p.mg.push_back(values[Mg] / 1000);
-        p.cl.push_back(values[Cl] / 1000);
-        p.c.push_back(values[C] / 1000);
-        p.calcite.push_back(phases->value(node)[0]);
-        p.dolomite.push_back(phases->value(node)[2]);
-    }
-    return p;
-}
-
-// Linear interpolation of a reference column at x (its end values beyond its ends).
-double at(const Profile& p, const std::vector<double>& values, double x)
-{
-    if (x <= p.x.front())
-        return values.front();
-    for (size_t i = 1; i < p.x.size(); ++i)
-        if (x <= p.x[i])
-            return values[i - 1] + (values[i] - values[i - 1]) * (x - p.x[i - 1]) / (p.x[i] - p.x[i - 1]);
-    return values.back();
-}
-
-// The smallest and largest reference values within shift of x.
-std::pair<double, double> within(const Profile& p, const std::vector<double>& values, double x, double shift)
-{
-    std::pair<double, double> range(at(p, values, x), at(p, values, x));
-    for (int k = -10; k <= 10; ++k) {
-        const double v = at(p, values, x + shift * k / 10);
-        range = {std::min(range.first, v), std::max(range.second, v)};
-    }
-    return range;
-}
-
-void writeProfiles(const QString& fileName, const Profile& ours, const Profile& ref)
+void writeProfiles(const QString& fileName, const ColumnProfile& ours, const ColumnProfile& ref)
 {
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
     QTextStream out(&file);
-    out << "x_m,Ca,Mg,Cl,C,Calcite,Dolomite,Ca_reference,Mg_reference,Cl_reference,C_reference\n";
+    out << "x_m";
+    for (const char* name : ColumnProfile::names)
+        out << ',' << name << ',' << name << "_reference";
+    out << '\n';
     for (size_t i = 0; i < ours.x.size(); ++i) {
-        const double x = ours.x[i];
-        out << QString::number(x, 'g', 10);
-        for (double v : {ours.ca[i], ours.mg[i], ours.cl[i], ours.c[i], ours.calcite[i], ours.dolomite[i], at(ref, ref.ca, x),
-                         at(ref, ref.mg, x), at(ref, ref.cl, x), at(ref, ref.c, x)})
-            out << ',' << QString::number(v, 'g', 10);
+        out << QString::number(ours.x[i], 'g', 10);
+        for (int q = 0; q < ColumnProfile::NumQuantities; ++q)
+            out << ',' << QString::number(ours.values[q][i], 'g', 10) << ','
+                << QString::number(ref.at(ColumnProfile::Quantity(q), ours.x[i]), 'g', 10);
         out << '\n';
     }
 }
+
+// The largest change of a quantity from one run to another at the first run's positions, as a
+// share of the reference's range.
+double largestChange(const ColumnProfile& a, const ColumnProfile& b, ColumnProfile::Quantity q,
+                     const ColumnProfile& reference)
+{
+    const std::vector<double>& r = reference.values[q];
+    double worst = 0.0;
+    for (size_t i = 0; i < a.x.size(); ++i)
+        worst = std::max(worst, std::fabs(a.values[q][i] - b.at(q, a.x[i])));
+    return worst / (*std::max_element(r.begin(), r.end()) - *std::min_element(r.begin(), r.end()));
 }
 
-TEST(CalciteDolomiteColumn, CalciteFrontAndDolomiteZoneLieWhereTheReferenceHasThem)
+void printFronts(const char* label, const ColumnProfile& p)
 {
-    const QString here = QDir::currentPath();
-    QTemporaryDir work;
-    ASSERT_TRUE(QDir::setCurrent(work.path()));  // the node files go to the working directory
-    KvModelRun run(pluginDirectory(), KvLogCategory("Kavra"));
-    const bool ran = run.loadFile(QStringLiteral(CALCITE_DOLOMITE_MODEL)) && run.run(work.filePath("column.csv"));
-    QDir::setCurrent(here);
-    ASSERT_TRUE(ran) << run.error().toStdString();
-    EXPECT_NEAR(run.simulationData().currentTime(), 21333.33, 0.01);
-    EXPECT_TRUE(QFile::exists(work.filePath("calcite51.sel")));
-    EXPECT_TRUE(QFile::exists(work.filePath("reaction101.dmp")));
+    const std::vector<double> f = p.fronts();
+    std::printf("[ fronts   ] %-9s calcite from %.3f m, dolomite %.3f to %.3f m\n", label, f[0], f[1], f[2]);
+}
+}
 
-    const Profile ours = nodeProfile(run);
-    const Profile ref = reference();
+// Every profile within 5 % of the reference's range at the nodes at least one cell away from a
+// front, except C and pH in the inflow water upstream of the dolomite zone: there the carbonate
+// is what dispersion carries back against the flow from the dolomite front, a few per cent of
+// the pore water's, and the reference's cells of 1 cm hold about twice what these nodes hold
+// (pH up to 0.2 higher); the node values move away from the reference when the step is refined
+// and come back by 0.03 pH when the cells are halved, so the difference is that of the two
+// discretisations, and it is bounded here as measured.
+TEST(CalciteDolomiteColumn, EveryProfileMatchesTheReferenceNodeByNode)
+{
+    ColumnRun column;
+    ASSERT_TRUE(column.ran) << column.run.error().toStdString();
+    EXPECT_NEAR(column.run.simulationData().currentTime(), 20 * shift, 0.01);
+
+    const ColumnProfile ours = nodeProfile(column.run);
+    const ColumnProfile ref = referenceProfile(QStringLiteral(GEOCHEM_COLUMN_REFERENCE));
     ASSERT_EQ(ours.x.size(), 51u);
+    ASSERT_EQ(ref.x.size(), 50u);
     writeProfiles(QStringLiteral(COLUMN_PROFILES_CSV), ours, ref);
 
-    // Positions within one cell (0.01 m): our values sit at the nodes, the reference's at the
-    // cell centres half a cell away, and our inlet prescribes the inflow at x = 0 where the
-    // reference lets it in by flux.
-    const double cell = 0.01;
-    const auto calcite = Profile::zone(ours.x, ours.calcite), refCalcite = Profile::zone(ref.x, ref.calcite);
-    const auto dolomite = Profile::zone(ours.x, ours.dolomite), refDolomite = Profile::zone(ref.x, ref.dolomite);
-    std::printf("[ fronts   ] calcite from %.3f m (reference %.3f m); dolomite %.3f to %.3f m (reference %.3f to %.3f m)\n",
-                calcite.first, refCalcite.first, dolomite.first, dolomite.second, refDolomite.first, refDolomite.second);
-    EXPECT_NEAR(calcite.first, refCalcite.first, cell);
-    EXPECT_DOUBLE_EQ(calcite.second, 0.5);
-    EXPECT_NEAR(dolomite.first, refDolomite.first, cell);
-    EXPECT_NEAR(dolomite.second, refDolomite.second, cell);
+    printFronts("ours", ours);
+    printFronts("reference", ref);
+    const std::vector<double> fronts = ours.fronts(), refFronts = ref.fronts();
+    for (size_t i = 0; i < fronts.size(); ++i)
+        EXPECT_NEAR(fronts[i], refFronts[i], cell * (1 + 1e-9)) << "front " << i;
 
-    // Every profile within 5 % of its scale (inflow Mg and Cl, the Ca peak, the pore water's C,
-    // the minerals' largest amounts) of the reference somewhere within one cell of the node.
-    struct Check
-    {
-        const char* name;
-        const std::vector<double>& values;
-        const std::vector<double>& reference;
-        double scale;
-    };
-    const Check checks[] = {{"Ca", ours.ca, ref.ca, 2.7e-4},           {"Mg", ours.mg, ref.mg, 1e-3},
-                            {"Cl", ours.cl, ref.cl, 2e-3},             {"C", ours.c, ref.c, 1.23e-4},
-                            {"Calcite", ours.calcite, ref.calcite, 1.22e-4}, {"Dolomite", ours.dolomite, ref.dolomite, 6.8e-5}};
-    for (const Check& check : checks) {
-        double worst = 0.0;
-        for (size_t i = 0; i < ours.x.size(); ++i) {
-            const auto range = within(ref, check.reference, ours.x[i], cell);
-            worst = std::max({worst, range.first - check.values[i], check.values[i] - range.second});
-        }
-        std::printf("[ profile  ] %-8s %.2f %% of %.3g\n", check.name, 100 * worst / check.scale, check.scale);
-        EXPECT_LE(worst, 0.05 * check.scale) << check.name;
+    const double inflowWater = refFronts[1];  // the dolomite zone's start
+    for (int q = 0; q < ColumnProfile::NumQuantities; ++q) {
+        const auto quantity = ColumnProfile::Quantity(q);
+        const double beyond = worstError(ours, ref, quantity, cell, inflowWater);
+        const double upstream = worstError(ours, ref, quantity, cell, 0.0, inflowWater);
+        std::printf("[ profile  ] %-8s worst error %.2f %% of the reference's range (upstream of the dolomite zone %.2f %%)\n",
+                    ColumnProfile::names[q], 100 * beyond, 100 * upstream);
+        EXPECT_LE(beyond, 0.05) << ColumnProfile::names[q];
+        const double upstreamBound = quantity == ColumnProfile::C ? 0.12 : quantity == ColumnProfile::PH ? 0.1 : 0.05;
+        EXPECT_LE(upstream, upstreamBound) << ColumnProfile::names[q];
+    }
+
+    // The water the front has not reached: the initial pore water (charge balance, mol/kgw)
+    // equilibrated with calcite, as the reference starts it.
+    EXPECT_NEAR(ours.values[ColumnProfile::PH].back(), ref.values[ColumnProfile::PH].back(), 2e-3);
+    EXPECT_NEAR(ours.values[ColumnProfile::Calcite].back(), ref.values[ColumnProfile::Calcite].back(), 1e-8);
+    EXPECT_NEAR(ours.values[ColumnProfile::Ca].back(), ref.values[ColumnProfile::Ca].back(), 1e-7);
+}
+
+// The model's step and mesh: each profile changes less from half to a quarter of a shift per
+// step than from one to half a shift, and halving the cells at a quarter of a shift changes it
+// by less than 5 % of its range. Prints each run's errors against the reference.
+TEST(CalciteDolomiteColumn, ProfilesSettleAsTheStepAndTheCellAreRefined)
+{
+    const ColumnProfile ref = referenceProfile(QStringLiteral(GEOCHEM_COLUMN_REFERENCE));
+    std::vector<ColumnProfile> runs;
+    for (const char* settings : {"stepsPerShift = 1", "stepsPerShift = 2", "stepsPerShift = 4",
+                                 "stepsPerShift = 4; columnCells = 100"}) {
+        ColumnRun column(settings);
+        ASSERT_TRUE(column.ran) << column.run.error().toStdString();
+        runs.push_back(nodeProfile(column.run));
+        std::printf("[ refine   ] %-36s error", settings);
+        for (int q = 0; q < ColumnProfile::NumQuantities; ++q)
+            std::printf(" %s %.2f", ColumnProfile::names[q],
+                        100 * worstError(runs.back(), ref, ColumnProfile::Quantity(q), cell));
+        const std::vector<double> f = runs.back().fronts();
+        std::printf(" %% | fronts %.3f %.3f %.3f m\n", f[0], f[1], f[2]);
+    }
+    for (int q = 0; q < ColumnProfile::NumQuantities; ++q) {
+        const auto quantity = ColumnProfile::Quantity(q);
+        const double halfShift = largestChange(runs[0], runs[1], quantity, ref);
+        const double quarterShift = largestChange(runs[1], runs[2], quantity, ref);
+        const double halfCell = largestChange(runs[2], runs[3], quantity, ref);
+        std::printf("[ refine   ] %-8s change %.2f %% to half a shift, %.2f %% to a quarter, %.2f %% to half the cell\n",
+                    ColumnProfile::names[q], 100 * halfShift, 100 * quarterShift, 100 * halfCell);
+        EXPECT_LT(quarterShift, halfShift) << ColumnProfile::names[q];
+        EXPECT_LT(halfCell, 0.05) << ColumnProfile::names[q];
     }
 }

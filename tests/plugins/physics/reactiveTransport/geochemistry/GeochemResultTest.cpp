@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-enum { IonSol = 0, IonSolCompanion = 1, SIndex = 2, SIndexCompanion = 3, EqRxn = 6, EqRxnCompanion = 7, Mineral = 8,
+enum { IonSol = 0, IonSolCompanion = 1, SIndex = 2, SIndexCompanion = 3, PH = 4, EqRxn = 6, EqRxnCompanion = 7, Mineral = 8,
        MineralCompanion = 9, PoroM = 10, PoroMCompanion = 11 };
 const GeochemFixture::Model models[] = {GeochemFixture::ChemicalReaction, GeochemFixture::Iphreeqc};
 
@@ -225,6 +225,23 @@ TEST(RecordRows, AMissingColumnIsAFailureAndNothingIsWritten)
             EXPECT_EQ(log.texts("ReactiveTransport.4"), QStringList({"Error retrieving IPhreeqc data for node 3", "Error retrieving IPhreeqc data for node 3"}));
             expectValues(fixture.concentrations(3), {1, 2, 3, 4, 0, 5, 1e-7});
             expectValues(fixture.nodeValues(IonSol, 3), std::vector<double>(7, 0.0));
+            expectValues(fixture.nodeValues(PH, 3), {7});
+        }
+}
+
+TEST(Saves, BothSavesStoreTheRunsPHAtTheNode)
+{
+    std::vector<double> acidic = record;
+    acidic[6] = -6.25;  // log10 of the H+ activity
+    for (GeochemFixture::Model model : models)
+        for (bool initial : {true, false}) {
+            GeochemFixture fixture(model);
+            prepareStep(fixture, 2);
+            IPhreeqc engine;
+            serve(engine, Scripted::nodeTable({acidic}));
+            ASSERT_TRUE(initial ? fixture.saveInitial(engine, 2) : fixture.saveStep(engine, 2));
+            expectValues(fixture.nodeValues(PH, 2), {6.25});
+            expectValues(fixture.nodeValues(PH, 1), {7});
         }
 }
 

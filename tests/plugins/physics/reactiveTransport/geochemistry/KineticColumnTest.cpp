@@ -1,6 +1,7 @@
 // A "chemicalReaction" model through the host's run loop, the module and its engine: kinetic
 // calcite and dolomite in an undersaturated water, the boundary solution (MgCl2, "Alkalanity")
-// prescribed at the inlet nodes.
+// prescribed at the inlet nodes. No reference run exists for it: its profiles must converge as
+// the step and the cell are halved.
 #include "KvValueAccessor.h"
 #include "KvpFemPhysicsCommon.h"
 #include "ModelRunner.h"
@@ -11,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace {
-const int Mineral = 8;
+const int PH = 4, Mineral = 8;
 
 const char* const physics = R"({
     type = "chemicalReaction",
@@ -36,6 +41,51 @@ const char* const physics = R"({
       { type = "surface flux", borders = "xmax", q = { 0, 0, 0, 0, 0, 0, 0 } },
     },
   })";
+
+// Profiles of the column at its end time: Ca, Mg, Cl, C (mol/m3), pH, kinetic calcite and
+// dolomite (mol), one row per node on y = 0, ordered by x.
+const char* const quantities[] = {"Ca", "Mg", "Cl", "C", "pH", "calcite", "dolomite"};
+
+arma::mat kineticProfiles(int cells, double step, double stop, QString& error)
+{
+    const StructuredMesh mesh(KvQuad4, {cells, 1, 1}, {0.1, 0.01, 1.0});
+    ModelRunner runner(QString("{ mesh = %1, physics = %2, time = { start = 0, stop = %3, step = %4 } }")
+                           .arg(mesh.lua(), QString(physics).arg(KAVRA_GEOCHEM_DATABASE))
+                           .arg(stop)
+                           .arg(step));
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(runner.directory());
+    const bool ran = runner.load() && runner.run();
+    QDir::setCurrent(here);
+    error = runner.error();
+    if (!ran)
+        return arma::mat();
+    const arma::mat values = runner.values(), x = runner.coordinates();
+    const KvValueAccessor* pH = runner.model().physics()->nodeAttrAc(PH);
+    const KvValueAccessor* minerals = runner.model().physics()->nodeAttrAc(Mineral);
+    arma::mat rows(arma::uword(cells + 1), 8);
+    for (int node = 0, row = 0; node < runner.numNodes(); ++node) {
+        const arma::uword n = arma::uword(node);
+        if (x(n, 1) != 0.0)
+            continue;
+        rows.row(arma::uword(row++)) = arma::rowvec{x(n, 0),           values(n, 0),       values(n, 2),
+                                                    values(n, 1),      values(n, 3),       pH->value(node)[0],
+                                                    minerals->value(node)[0], minerals->value(node)[2]};
+    }
+    return rows.rows(arma::sort_index(rows.col(0)));
+}
+
+// The largest change of each profile between two runs at the nodes of a coarser mesh of
+// cells cells, past the inlet node, whose values are prescribed.
+arma::rowvec change(const arma::mat& a, const arma::mat& b, int cells)
+{
+    const arma::uword strideA = (a.n_rows - 1) / arma::uword(cells), strideB = (b.n_rows - 1) / arma::uword(cells);
+    arma::rowvec worst(a.n_cols - 1, arma::fill::zeros);
+    for (arma::uword i = 1; i <= arma::uword(cells); ++i)
+        for (arma::uword q = 1; q < a.n_cols; ++q)
+            worst(q - 1) = std::max(worst(q - 1), std::fabs(a(i * strideA, q) - b(i * strideB, q)));
+    return worst;
+}
 }
 
 TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
@@ -72,6 +122,34 @@ TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
         EXPECT_GT(minerals->value(node)[0], 0.049);
         if (x(n, 0) > 0.05) {
             EXPECT_GT(values(n, 0), initial(n, 0));
+        }
+    }
+}
+
+// Dissolved species and pH converge at first order or better. The kinetic minerals change by
+// about 1e-6 mol of their 0.05 and 0.02 mol per step size: the engine integrates each step's
+// kinetics to its own tolerance, so they are held to a share of their amounts instead.
+TEST(KineticColumn, ProfilesConvergeAsStepAndCellAreHalved)
+{
+    const double stop = 2000;
+    QString error;
+    std::vector<arma::mat> runs;
+    for (int level = 0; level < 3; ++level) {
+        runs.push_back(kineticProfiles(10 << level, 100.0 / (1 << level), stop, error));
+        ASSERT_FALSE(runs.back().is_empty()) << error.toStdString();
+    }
+    const arma::rowvec first = change(runs[0], runs[1], 10), second = change(runs[1], runs[2], 10);
+    const arma::mat& finest = runs[2];
+    for (arma::uword q = 0; q < first.n_elem; ++q) {
+        const arma::vec profile = finest.col(q + 1);
+        const double range = profile.max() - profile.min();
+        std::printf("[ refine   ] %-8s change %.3g then %.3g (ratio %.2f), range %.3g\n", quantities[q], first(q),
+                    second(q), second(q) / first(q), range);
+        if (q < 5) {
+            EXPECT_LT(second(q), 0.75 * first(q)) << quantities[q];
+            EXPECT_LT(second(q), 0.05 * range) << quantities[q];
+        } else {
+            EXPECT_LT(second(q), 2e-4 * profile.max()) << quantities[q];
         }
     }
 }

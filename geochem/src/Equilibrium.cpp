@@ -11,6 +11,10 @@ constexpr double ln10 = 2.302585092994046;
 constexpr double absent = -999.999;
 constexpr int maxIterations = 300;
 constexpr int maxPhasePasses = 30;
+// Mass sweeps before Newton stop once no ln activity moves by more than this.
+constexpr double presolveSettled = 1e-6;
+// The electron balance needs no polish within this fraction of its largest term.
+constexpr double electronPolished = 1e-12;
 
 // The largest change of a ln activity in one Newton iteration: a factor of 100, then a factor of
 // e in a second attempt from the same start.
@@ -71,8 +75,13 @@ Equilibrium::Equilibrium(const Database& db)
 {
 }
 
+// The tables depend only on the elements present and the temperature: kept while those stand.
 void Equilibrium::setup(const std::vector<bool>& present, double tempC)
 {
+    if (tablesReady_ && present == tablesPresent_ && tempC == tempC_)
+        return;
+    tablesReady_ = true;
+    tablesPresent_ = present;
     tempC_ = tempC;
     dh_ = debyeHuckel(tempC);
     elemOfCol_.clear();
@@ -174,7 +183,7 @@ double Equilibrium::speciesWeight(const Equation& eq, const ActiveSpecies& a) co
 double Equilibrium::phaseWeight(const Equation& eq, std::size_t p) const
 {
     if (eq.type == Eq::Water)
-        return phaseOxygen(*(*phases_)[p].phase);
+        return phaseOxygen_[p];
     const int col = eq.type == Eq::Mass ? eq.index : eq.type == Eq::Electron ? eCol() : -1;
     for (const auto& entry : phaseNu_[p])
         if (entry.first == col)
@@ -215,7 +224,7 @@ void Equilibrium::residuals(const std::vector<Equation>& eqs, std::vector<double
         const Equation& eq = eqs[i];
         if (eq.type == Eq::Phase) {
             const PhaseTarget& t = (*phases_)[static_cast<std::size_t>(eq.index)];
-            f[i] = saturationIndex(*t.phase) - t.si;
+            f[i] = phaseSaturation(static_cast<std::size_t>(eq.index)) - t.si;
             tol[i] = 1e-10;
             continue;
         }
@@ -289,6 +298,7 @@ void Equilibrium::presolveMasses()
 {
     for (int sweep = 0; sweep < 12; ++sweep) {
         speciate();
+        double largest = 0;
         for (int col = 0; col < nElem_; ++col) {
             const double target = this->target({Eq::Mass, col}) / (initialMode_ ? 1.0 : waterMass());
             if (target <= 0)
@@ -304,11 +314,14 @@ void Equilibrium::presolveMasses()
                 continue;
             const double step = std::log(target / sum) / (weighted / sum);
             x_[static_cast<std::size_t>(col)] += std::max(-10.0, std::min(10.0, step));
+            largest = std::max(largest, std::fabs(step));
         }
         if (!initialMode_) {
             speciate();
             polishElectron();
         }
+        if (largest < presolveSettled)
+            break;
     }
 }
 
@@ -317,11 +330,16 @@ void Equilibrium::polishElectron()
     const double target = this->target({Eq::Electron, 0});
     const double W = waterMass();
     const double u0 = x_[static_cast<std::size_t>(eCol())];
-    std::vector<std::pair<double, double>> terms; // (nu_e, ln n at u0)
+    std::vector<std::pair<double, double>>& terms = electronTerms_; // (nu_e, ln n at u0)
+    terms.clear();
+    double sum0 = 0, size0 = 0;
     for (const ActiveSpecies& a : species_)
-        if (a.nuE != 0 && a.m > 0)
+        if (a.nuE != 0 && a.m > 0) {
             terms.emplace_back(a.nuE, std::log(W * a.m));
-    if (terms.empty())
+            sum0 += a.nuE * W * a.m;
+            size0 += std::fabs(a.nuE) * W * a.m;
+        }
+    if (terms.empty() || std::fabs(sum0 - target) <= electronPolished * size0)
         return;
     auto value = [&](double u, double& slope) {
         double sum = 0;
@@ -506,11 +524,15 @@ bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTar
                     present[static_cast<std::size_t>(entry.first)] = true;
     setup(present, tempC);
     phaseNu_.clear();
+    phaseLogK_.clear();
+    phaseOxygen_.clear();
     for (PhaseTarget& t : phases) {
         bool ok = true;
         phaseNu_.push_back(compact(t.phase->nu, ok));
         if (!ok)
             phaseNu_.back().clear();
+        phaseLogK_.push_back(t.phase->logK.at(tempC + 273.15));
+        phaseOxygen_.push_back(phaseOxygen(*t.phase));
     }
     electronTotal_ = electronExcess(content);
     if (!equilibrateFrom(guess) && !equilibrateFrom(Guess()))
@@ -621,7 +643,7 @@ bool Equilibrium::reviseActivePhases()
             }
             continue;
         }
-        const double si = saturationIndex(*t.phase);
+        const double si = phaseSaturation(p);
         const bool wantsToPrecipitate = si > t.si + 1e-9;
         const bool wantsToDissolve = si < t.si - 1e-9;
         const bool reopen = state == 1 ? wantsToPrecipitate && !t.dissolveOnly
@@ -767,6 +789,14 @@ double Equilibrium::columnTotal(int col) const
 double Equilibrium::logActivityOfColumn(int col) const
 {
     return col == waterCol() ? std::log10(aw_) : x_[static_cast<std::size_t>(col)] / ln10;
+}
+
+double Equilibrium::phaseSaturation(std::size_t p) const
+{
+    double si = -phaseLogK_[p];
+    for (const auto& entry : phaseNu_[p])
+        si += entry.second * logActivityOfColumn(entry.first);
+    return si;
 }
 
 double Equilibrium::saturationIndex(const Phase& phase) const

@@ -118,6 +118,7 @@ private:
     void polishElectron();
     void presolveMasses();
     double phaseOxygen(const Phase& p) const;
+    double phaseSaturation(std::size_t p) const; // SI of phase target p, in contact
     std::vector<std::pair<int, double>> compact(const SparseVector& nu, bool& ok) const;
     double logActivityOfColumn(int col) const;
     double columnTotal(int col) const; // molality of an element column's element
@@ -136,6 +137,8 @@ private:
     double waterMolarMass_ = 0.018016; // kg/mol
     double tempC_ = 25;
     DebyeHuckel dh_;
+    bool tablesReady_ = false;
+    std::vector<bool> tablesPresent_; // the elements the tables below were built for
     std::vector<int> elemOfCol_; // compact column -> database element
     std::vector<int> colOfBasis_;
     int nElem_ = 0;
@@ -151,6 +154,9 @@ private:
     double electronTotal_ = 0;
     std::vector<PhaseTarget>* phases_ = nullptr;
     std::vector<std::vector<std::pair<int, double>>> phaseNu_;
+    std::vector<double> phaseLogK_;   // log K of each phase target at the solve's temperature
+    std::vector<double> phaseOxygen_; // O per mole of each phase target dissolved
+    std::vector<std::pair<double, double>> electronTerms_; // scratch of polishElectron
     std::vector<int> phaseState_; // 0 active, 1 fixed at delta = moles, 2 fixed at delta = 0
 };
 

@@ -332,37 +332,43 @@ void Equilibrium::polishElectron()
     const double u0 = x_[static_cast<std::size_t>(eCol())];
     std::vector<std::pair<double, double>>& terms = electronTerms_; // (nu_e, ln n at u0)
     terms.clear();
-    double sum0 = 0, size0 = 0;
     for (const ActiveSpecies& a : species_)
-        if (a.nuE != 0 && a.m > 0) {
+        if (a.nuE != 0 && a.m > 0)
             terms.emplace_back(a.nuE, std::log(W * a.m));
-            sum0 += a.nuE * W * a.m;
-            size0 += std::fabs(a.nuE) * W * a.m;
-        }
-    if (terms.empty() || std::fabs(sum0 - target) <= electronPolished * size0)
+    if (terms.empty())
         return;
-    auto value = [&](double u, double& slope) {
+    // The balance and its slope at u; the sum grows with u.
+    auto value = [&](double u, double& slope, double& size) {
         double sum = 0;
         slope = 0;
+        size = 0;
         for (const auto& t : terms) {
             const double n = safeExp(t.second + t.first * (u - u0));
             sum += t.first * n;
             slope += t.first * t.first * n;
+            size += std::fabs(t.first) * n;
         }
         return sum - target;
     };
-    double slope = 0;
+    double slope = 0, size = 0;
+    double f = value(u0, slope, size);
+    if (std::fabs(f) <= electronPolished * size)
+        return;
     double lo = u0, hi = u0;
-    double step = 1;
-    for (int i = 0; i < 200 && value(lo, slope) > 0; ++i, step *= 1.5)
+    double step = 1, ignored = 0;
+    for (int i = 0; i < 200 && f > 0; ++i, step *= 1.5) {
         lo -= step;
-    step = 1;
-    for (int i = 0; i < 200 && value(hi, slope) < 0; ++i, step *= 1.5)
+        if (value(lo, ignored, ignored) <= 0)
+            break;
+    }
+    for (int i = 0; i < 200 && f < 0; ++i, step *= 1.5) {
         hi += step;
-    double u = std::min(std::max(u0, lo), hi);
+        if (value(hi, ignored, ignored) >= 0)
+            break;
+    }
+    double u = u0;
     for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
-        const double f = value(u, slope);
-        if (f == 0)
+        if (f == 0 || std::fabs(f) <= electronPolished * size)
             break;
         if (f > 0)
             hi = u;
@@ -374,6 +380,7 @@ void Equilibrium::polishElectron()
         if (std::fabs(next - u) < 1e-13)
             break;
         u = next;
+        f = value(u, slope, size);
     }
     x_[static_cast<std::size_t>(eCol())] = u;
 }

@@ -11,6 +11,8 @@ constexpr double ln10 = 2.302585092994046;
 constexpr double absent = -999.999;
 constexpr int maxIterations = 300;
 constexpr int maxPhasePasses = 30;
+// How far a saturation index must pass its target before the phase's contact changes.
+constexpr double siMargin = 1e-9;
 // Mass sweeps before Newton stop once no ln activity moves by more than this.
 constexpr double presolveSettled = 1e-6;
 // The electron balance needs no polish within this fraction of its largest term.
@@ -566,7 +568,7 @@ void Equilibrium::startFrom(const Guess& start)
     x_[static_cast<std::size_t>(eCol())] = start.lnE;
     x_[static_cast<std::size_t>(waterCol())] = start.water > 0 ? start.water : 1.0;
     mu_ = start.mu;
-    aw_ = 1;
+    aw_ = start.aw > 0 ? start.aw : 1.0;
 }
 
 void Equilibrium::keepGuess(Guess& guess) const
@@ -577,6 +579,7 @@ void Equilibrium::keepGuess(Guess& guess) const
     guess.lnH = x_[static_cast<std::size_t>(hCol())];
     guess.lnE = x_[static_cast<std::size_t>(eCol())];
     guess.mu = mu_;
+    guess.aw = aw_;
 }
 
 // The reaction from one start: Newton on the phases in contact, then a revision of which phases
@@ -595,6 +598,7 @@ bool Equilibrium::equilibrateFrom(const Guess& start)
     speciate();
     polishElectron();
     presolveMasses();
+    guessContacts();
     for (int pass = 0; pass < maxPhasePasses; ++pass) {
         std::vector<Equation> eqs;
         std::vector<int> cols;
@@ -632,6 +636,19 @@ bool Equilibrium::equilibrateFrom(const Guess& start)
     return false;
 }
 
+// Which phases the start shows on which side of their target: one that would precipitate
+// starts in contact unless it may only dissolve, then it starts held at zero. The revision
+// after each pass still decides.
+void Equilibrium::guessContacts()
+{
+    for (std::size_t p = 0; p < phases_->size(); ++p) {
+        const PhaseTarget& t = (*phases_)[p];
+        if (phaseNu_[p].empty() || phaseSaturation(p) <= t.si + siMargin)
+            continue;
+        phaseState_[p] = t.dissolveOnly ? 2 : 0;
+    }
+}
+
 bool Equilibrium::reviseActivePhases()
 {
     bool changed = false;
@@ -651,8 +668,8 @@ bool Equilibrium::reviseActivePhases()
             continue;
         }
         const double si = phaseSaturation(p);
-        const bool wantsToPrecipitate = si > t.si + 1e-9;
-        const bool wantsToDissolve = si < t.si - 1e-9;
+        const bool wantsToPrecipitate = si > t.si + siMargin;
+        const bool wantsToDissolve = si < t.si - siMargin;
         const bool reopen = state == 1 ? wantsToPrecipitate && !t.dissolveOnly
                                        : (wantsToPrecipitate && !t.dissolveOnly) ||
                                              (wantsToDissolve && t.moles > 0 && !t.precipitateOnly);

@@ -37,6 +37,7 @@ struct Guess {
     double lnE = -4 * 2.302585092994046;
     double water = 1;
     double mu = 0;
+    double aw = 1; // activity of water
 };
 
 struct InitialSpec {
@@ -128,6 +129,7 @@ private:
     int phaseCol(int p) const { return nElem_ + 3 + p; }
     double phaseDelta(std::size_t p) const;
     Composition computeComposition() const;
+    void guessContacts();
     bool reviseActivePhases();
     void startFrom(const Guess& start);
     void keepGuess(Guess& guess) const;

@@ -84,6 +84,7 @@ void Equilibrium::setup(const std::vector<bool>& present, double tempC)
         return;
     tablesReady_ = true;
     tablesPresent_ = present;
+    weightEqs_.clear();
     tempC_ = tempC;
     dh_ = debyeHuckel(tempC);
     elemOfCol_.clear();
@@ -389,6 +390,9 @@ void Equilibrium::polishElectron()
 
 void Equilibrium::cacheWeights(const std::vector<Equation>& eqs)
 {
+    if (eqs == weightEqs_)
+        return;
+    weightEqs_ = eqs;
     weights_.assign(eqs.size() * species_.size(), 0.0);
     for (std::size_t i = 0; i < eqs.size(); ++i)
         for (std::size_t s = 0; s < species_.size(); ++s)

@@ -101,6 +101,7 @@ private:
     struct Equation {
         Eq type;
         int index; // element column or phase number
+        bool operator==(const Equation& other) const { return type == other.type && index == other.index; }
     };
 
     void setup(const std::vector<bool>& present, double tempC);
@@ -146,6 +147,7 @@ private:
     int nElem_ = 0;
     std::vector<ActiveSpecies> species_;
     std::vector<double> weights_; // speciesWeight of each equation (row) and species (column)
+    std::vector<Equation> weightEqs_; // the equations weights_ holds
     std::vector<double> x_; // unknowns, ln activities, W and phase deltas
     double mu_ = 0;
     double aw_ = 1;

@@ -24,6 +24,10 @@ void addLine(const char* begin, const char* end, const std::string& source, std:
         return;
     InputLine line;
     line.text.assign(begin, end);
+    std::size_t words = 1;
+    for (const char* p = begin + 1; p < end; ++p)
+        words += isBlank(p[-1]) && !isBlank(*p);
+    line.tokens.reserve(words);
     for (const char* p = begin; p < end;) {
         const char* q = p;
         while (q < end && !isBlank(*q))
@@ -62,6 +66,7 @@ std::vector<InputLine> logicalLines(const std::string& physical, const std::stri
 std::vector<InputLine> textLines(const std::string& text, const std::string& source)
 {
     std::vector<InputLine> result;
+    result.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     const char* begin = text.data();
     const char* const end = begin + text.size();
     while (begin < end) {
@@ -89,7 +94,7 @@ std::string keywordOf(const std::string& token)
         "SOLUTION_SPECIES", "SOLUTION_SPREAD", "SURFACE", "SURFACE_MASTER_SPECIES", "SURFACE_MODIFY",
         "SURFACE_RAW", "SURFACE_SPECIES", "TITLE", "TRANSPORT", "USE", "USER_GRAPH", "USER_PRINT",
         "USER_PUNCH"};
-    if (token.empty() || !std::isalpha(static_cast<unsigned char>(token[0])))
+    if (token.size() < 3 || !std::isalpha(static_cast<unsigned char>(token[0])))
         return {};
     std::string upper = token;
     std::transform(upper.begin(), upper.end(), upper.begin(),

@@ -122,11 +122,11 @@ public:
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::string pattern = (base / "geochem-bench-XXXXXX").string();
+        previous_ = std::filesystem::current_path();
         if (mkdtemp(pattern.data()))
             path_ = pattern;
-        previous_ = std::filesystem::current_path();
         if (!path_.empty() && chdir(path_.c_str()) != 0)
-            path_.clear();
+            chdirFailed_ = true;
     }
     ~ScratchFolder()
     {
@@ -137,11 +137,12 @@ public:
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    bool ok() const { return !path_.empty(); }
+    bool ok() const { return !path_.empty() && !chdirFailed_; }
 
 private:
     std::string path_;
     std::filesystem::path previous_;
+    bool chdirFailed_ = false;
 };
 
 bool runOrSkip(benchmark::State& state, IPhreeqc& engine)
@@ -214,6 +215,8 @@ void nodeStep(benchmark::State& state, bool kinetics)
         fileSeconds += files;
     }
     const double steps = static_cast<double>(state.iterations());
+    if (steps == 0)
+        return;
     state.counters["engine_us"] = 1e6 * (stepSeconds - fileSeconds) / steps;
     state.counters["files_us"] = 1e6 * fileSeconds / steps;
 }

@@ -1,14 +1,20 @@
 // One node step of the geochemical models: the initial-condition input once, then the step input
 // (re-read the node's dump, modify its solution, run one cell over the step, write the selected
-// output and a new dump), as the "iphreeqc" model sends them. Reports microseconds per node step.
-// Each iteration is one node step, so "Time" is microseconds per node step.
-// Goals: 200 us for "equilibrium", 1 ms for "Kinetics".
+// output and a new dump), as the "iphreeqc" model sends them, the files in a tmpfs folder.
+// "Time" is the thread CPU time of one node step (RunAccumulated) in microseconds; "files_us" is
+// the same step's two files written again through the engine's file writer, measured in the same
+// run, and "engine_us" the step without them.
 #include "IPhreeqc.hpp"
+#include "PendingFiles.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -92,16 +98,78 @@ void accumulate(IPhreeqc& engine, const std::vector<std::string>& lines)
         engine.AccumulateLine(line.c_str());
 }
 
-void runOrSkip(benchmark::State& state, IPhreeqc& engine)
+double threadSeconds()
 {
-    if (engine.RunAccumulated() != 0)
-        state.SkipWithError(engine.GetErrorString());
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+std::string fileText(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder for the per-node files, on tmpfs where there is one; the process works in it and it is
+// removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "geochem-bench-XXXXXX").string();
+        previous_ = std::filesystem::current_path();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+        if (!path_.empty() && chdir(path_.c_str()) != 0)
+            chdirFailed_ = true;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    bool ok() const { return !path_.empty() && !chdirFailed_; }
+
+private:
+    std::string path_;
+    std::filesystem::path previous_;
+    bool chdirFailed_ = false;
+};
+
+bool runOrSkip(benchmark::State& state, IPhreeqc& engine)
+{
+    if (engine.RunAccumulated() == 0)
+        return true;
+    state.SkipWithError(engine.GetErrorString());
+    return false;
+}
+
+// The node's two files written once more, under other names, through the engine's own writer:
+// the share of a step that is file output. Returns thread CPU seconds.
+double writeFilesAgain(const std::string& selected, const std::string& dump)
+{
+    geochem::PendingFiles files;
+    files.write("reference.sel", selected, false);
+    files.write("reference.dmp", dump, false);
+    std::string failed;
+    const double start = threadSeconds();
+    files.flush(failed);
+    return threadSeconds() - start;
 }
 
 void nodeStep(benchmark::State& state, bool kinetics)
 {
-    char dir[] = "/tmp/geochem-bench-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
+    ScratchFolder folder;
+    if (!folder.ok()) {
         state.SkipWithError("no working directory");
         return;
     }
@@ -120,14 +188,37 @@ void nodeStep(benchmark::State& state, bool kinetics)
         accumulate(engine, equilibriumBlock);
     }
     accumulate(engine, tail("0.00  "));
-    runOrSkip(state, engine);
+    if (!runOrSkip(state, engine))
+        return;
     const std::vector<std::string> end = tail(kinetics ? "600" : "3600");
+    auto step = [&]() {
+        std::vector<std::string> lines = stepHead(engine, kinetics);
+        lines.insert(lines.end(), end.begin() + 1, end.end());
+        accumulate(engine, lines);
+    };
+    step();
+    if (!runOrSkip(state, engine))
+        return;
+    const std::string selected = fileText("calcite0.sel");
+    const std::string dump = fileText("reaction0.dmp");
+    double stepSeconds = 0, fileSeconds = 0;
     for (auto _ : state) {
-        std::vector<std::string> step = stepHead(engine, kinetics);
-        step.insert(step.end(), end.begin() + 1, end.end());
-        accumulate(engine, step);
-        runOrSkip(state, engine);
+        step();
+        const double start = threadSeconds();
+        const bool ok = runOrSkip(state, engine);
+        const double seconds = threadSeconds() - start;
+        if (!ok)
+            break;
+        const double files = writeFilesAgain(selected, dump);
+        state.SetIterationTime(seconds);
+        stepSeconds += seconds;
+        fileSeconds += files;
     }
+    const double steps = static_cast<double>(state.iterations());
+    if (steps == 0)
+        return;
+    state.counters["engine_us"] = 1e6 * (stepSeconds - fileSeconds) / steps;
+    state.counters["files_us"] = 1e6 * fileSeconds / steps;
 }
 
 void BM_EquilibriumNodeStep(benchmark::State& state) { nodeStep(state, false); }
@@ -135,6 +226,6 @@ void BM_KineticsNodeStep(benchmark::State& state) { nodeStep(state, true); }
 
 } // namespace
 
-BENCHMARK(BM_EquilibriumNodeStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KineticsNodeStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EquilibriumNodeStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KineticsNodeStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -4,9 +4,10 @@
 #include "Reactor.hpp"
 #include "Text.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <deque>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace geochem {
@@ -14,29 +15,6 @@ namespace geochem {
 namespace {
 
 constexpr int maxIncludes = 100;
-
-std::vector<std::string> physicalLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::vector<InputLine> toLogicalLines(const std::string& text, const std::string& source)
-{
-    std::vector<InputLine> result;
-    for (const std::string& physical : physicalLines(text))
-        for (InputLine& line : logicalLines(physical, source))
-            result.push_back(std::move(line));
-    return result;
-}
 
 } // namespace
 
@@ -75,7 +53,7 @@ int Engine::loadDatabase(const std::string& fileName)
     std::ostringstream text;
     text << in.rdbuf();
     auto db = std::make_unique<Database>();
-    if (!db->load(toLogicalLines(text.str(), fileName), errors_)) {
+    if (!db->load(textLines(text.str(), fileName), errors_)) {
         for (const std::string& e : errors_)
             errorText_ += "ERROR: " + e + "\n";
         return static_cast<int>(errors_.size());
@@ -99,9 +77,9 @@ int Engine::run(const std::string& input)
         return 1;
     }
     const EngineState backup = state_;
-    std::deque<InputLine> lines;
-    for (InputLine& line : toLogicalLines(input, "input"))
-        lines.push_back(std::move(line));
+    // The lines still to read, the next one last.
+    std::vector<InputLine> lines = textLines(input, "input");
+    std::reverse(lines.begin(), lines.end());
     Simulation sim;
     std::string keyword;
     InputLine header;
@@ -114,8 +92,8 @@ int Engine::run(const std::string& input)
         body.clear();
     };
     while (!lines.empty() && errors_.empty()) {
-        InputLine line = std::move(lines.front());
-        lines.pop_front();
+        InputLine line = std::move(lines.back());
+        lines.pop_back();
         const std::string kw = keywordOf(line.tokens[0]);
         if (kw == "INCLUDE$") {
             const std::string name = trim(line.text.substr(line.tokens[0].size()));
@@ -124,8 +102,9 @@ int Engine::run(const std::string& input)
                 fail("Could not open include file, " + name + ".");
                 break;
             }
-            const std::vector<InputLine> included = toLogicalLines(text, name);
-            lines.insert(lines.begin(), included.begin(), included.end());
+            std::vector<InputLine> included = textLines(text, name);
+            lines.insert(lines.end(), std::make_move_iterator(included.rbegin()),
+                         std::make_move_iterator(included.rend()));
             continue;
         }
         if (kw.empty()) {

@@ -11,6 +11,12 @@ constexpr double ln10 = 2.302585092994046;
 constexpr double absent = -999.999;
 constexpr int maxIterations = 300;
 constexpr int maxPhasePasses = 30;
+// How far a saturation index must pass its target before the phase's contact changes.
+constexpr double siMargin = 1e-9;
+// Mass sweeps before Newton stop once no ln activity moves by more than this.
+constexpr double presolveSettled = 1e-6;
+// The electron balance needs no polish within this fraction of its largest term.
+constexpr double electronPolished = 1e-12;
 
 // The largest change of a ln activity in one Newton iteration: a factor of 100, then a factor of
 // e in a second attempt from the same start.
@@ -71,8 +77,14 @@ Equilibrium::Equilibrium(const Database& db)
 {
 }
 
+// The tables depend only on the elements present and the temperature: kept while those stand.
 void Equilibrium::setup(const std::vector<bool>& present, double tempC)
 {
+    if (tablesReady_ && present == tablesPresent_ && tempC == tempC_)
+        return;
+    tablesReady_ = true;
+    tablesPresent_ = present;
+    weightEqs_.clear();
     tempC_ = tempC;
     dh_ = debyeHuckel(tempC);
     elemOfCol_.clear();
@@ -174,7 +186,7 @@ double Equilibrium::speciesWeight(const Equation& eq, const ActiveSpecies& a) co
 double Equilibrium::phaseWeight(const Equation& eq, std::size_t p) const
 {
     if (eq.type == Eq::Water)
-        return phaseOxygen(*(*phases_)[p].phase);
+        return phaseOxygen_[p];
     const int col = eq.type == Eq::Mass ? eq.index : eq.type == Eq::Electron ? eCol() : -1;
     for (const auto& entry : phaseNu_[p])
         if (entry.first == col)
@@ -215,7 +227,7 @@ void Equilibrium::residuals(const std::vector<Equation>& eqs, std::vector<double
         const Equation& eq = eqs[i];
         if (eq.type == Eq::Phase) {
             const PhaseTarget& t = (*phases_)[static_cast<std::size_t>(eq.index)];
-            f[i] = saturationIndex(*t.phase) - t.si;
+            f[i] = phaseSaturation(static_cast<std::size_t>(eq.index)) - t.si;
             tol[i] = 1e-10;
             continue;
         }
@@ -289,6 +301,7 @@ void Equilibrium::presolveMasses()
 {
     for (int sweep = 0; sweep < 12; ++sweep) {
         speciate();
+        double largest = 0;
         for (int col = 0; col < nElem_; ++col) {
             const double target = this->target({Eq::Mass, col}) / (initialMode_ ? 1.0 : waterMass());
             if (target <= 0)
@@ -304,11 +317,14 @@ void Equilibrium::presolveMasses()
                 continue;
             const double step = std::log(target / sum) / (weighted / sum);
             x_[static_cast<std::size_t>(col)] += std::max(-10.0, std::min(10.0, step));
+            largest = std::max(largest, std::fabs(step));
         }
         if (!initialMode_) {
             speciate();
             polishElectron();
         }
+        if (largest < presolveSettled)
+            break;
     }
 }
 
@@ -317,34 +333,45 @@ void Equilibrium::polishElectron()
     const double target = this->target({Eq::Electron, 0});
     const double W = waterMass();
     const double u0 = x_[static_cast<std::size_t>(eCol())];
-    std::vector<std::pair<double, double>> terms; // (nu_e, ln n at u0)
+    std::vector<std::pair<double, double>>& terms = electronTerms_; // (nu_e, ln n at u0)
+    terms.clear();
     for (const ActiveSpecies& a : species_)
         if (a.nuE != 0 && a.m > 0)
             terms.emplace_back(a.nuE, std::log(W * a.m));
     if (terms.empty())
         return;
-    auto value = [&](double u, double& slope) {
+    // The balance and its slope at u; the sum grows with u.
+    auto value = [&](double u, double& slope, double& size) {
         double sum = 0;
         slope = 0;
+        size = 0;
         for (const auto& t : terms) {
             const double n = safeExp(t.second + t.first * (u - u0));
             sum += t.first * n;
             slope += t.first * t.first * n;
+            size += std::fabs(t.first) * n;
         }
         return sum - target;
     };
-    double slope = 0;
+    double slope = 0, size = 0;
+    double f = value(u0, slope, size);
+    if (std::fabs(f) <= electronPolished * size)
+        return;
     double lo = u0, hi = u0;
-    double step = 1;
-    for (int i = 0; i < 200 && value(lo, slope) > 0; ++i, step *= 1.5)
+    double step = 1, ignored = 0;
+    for (int i = 0; i < 200 && f > 0; ++i, step *= 1.5) {
         lo -= step;
-    step = 1;
-    for (int i = 0; i < 200 && value(hi, slope) < 0; ++i, step *= 1.5)
+        if (value(lo, ignored, ignored) <= 0)
+            break;
+    }
+    for (int i = 0; i < 200 && f < 0; ++i, step *= 1.5) {
         hi += step;
-    double u = std::min(std::max(u0, lo), hi);
+        if (value(hi, ignored, ignored) >= 0)
+            break;
+    }
+    double u = u0;
     for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
-        const double f = value(u, slope);
-        if (f == 0)
+        if (f == 0 || std::fabs(f) <= electronPolished * size)
             break;
         if (f > 0)
             hi = u;
@@ -356,12 +383,16 @@ void Equilibrium::polishElectron()
         if (std::fabs(next - u) < 1e-13)
             break;
         u = next;
+        f = value(u, slope, size);
     }
     x_[static_cast<std::size_t>(eCol())] = u;
 }
 
 void Equilibrium::cacheWeights(const std::vector<Equation>& eqs)
 {
+    if (eqs == weightEqs_)
+        return;
+    weightEqs_ = eqs;
     weights_.assign(eqs.size() * species_.size(), 0.0);
     for (std::size_t i = 0; i < eqs.size(); ++i)
         for (std::size_t s = 0; s < species_.size(); ++s)
@@ -506,11 +537,15 @@ bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTar
                     present[static_cast<std::size_t>(entry.first)] = true;
     setup(present, tempC);
     phaseNu_.clear();
+    phaseLogK_.clear();
+    phaseOxygen_.clear();
     for (PhaseTarget& t : phases) {
         bool ok = true;
         phaseNu_.push_back(compact(t.phase->nu, ok));
         if (!ok)
             phaseNu_.back().clear();
+        phaseLogK_.push_back(t.phase->logK.at(tempC + 273.15));
+        phaseOxygen_.push_back(phaseOxygen(*t.phase));
     }
     electronTotal_ = electronExcess(content);
     if (!equilibrateFrom(guess) && !equilibrateFrom(Guess()))
@@ -537,7 +572,7 @@ void Equilibrium::startFrom(const Guess& start)
     x_[static_cast<std::size_t>(eCol())] = start.lnE;
     x_[static_cast<std::size_t>(waterCol())] = start.water > 0 ? start.water : 1.0;
     mu_ = start.mu;
-    aw_ = 1;
+    aw_ = start.aw > 0 ? start.aw : 1.0;
 }
 
 void Equilibrium::keepGuess(Guess& guess) const
@@ -548,6 +583,7 @@ void Equilibrium::keepGuess(Guess& guess) const
     guess.lnH = x_[static_cast<std::size_t>(hCol())];
     guess.lnE = x_[static_cast<std::size_t>(eCol())];
     guess.mu = mu_;
+    guess.aw = aw_;
 }
 
 // The reaction from one start: Newton on the phases in contact, then a revision of which phases
@@ -566,6 +602,7 @@ bool Equilibrium::equilibrateFrom(const Guess& start)
     speciate();
     polishElectron();
     presolveMasses();
+    guessContacts();
     for (int pass = 0; pass < maxPhasePasses; ++pass) {
         std::vector<Equation> eqs;
         std::vector<int> cols;
@@ -603,6 +640,19 @@ bool Equilibrium::equilibrateFrom(const Guess& start)
     return false;
 }
 
+// Which phases the start shows on which side of their target: one that would precipitate
+// starts in contact unless it may only dissolve, then it starts held at zero. The revision
+// after each pass still decides.
+void Equilibrium::guessContacts()
+{
+    for (std::size_t p = 0; p < phases_->size(); ++p) {
+        const PhaseTarget& t = (*phases_)[p];
+        if (phaseNu_[p].empty() || phaseSaturation(p) <= t.si + siMargin)
+            continue;
+        phaseState_[p] = t.dissolveOnly ? 2 : 0;
+    }
+}
+
 bool Equilibrium::reviseActivePhases()
 {
     bool changed = false;
@@ -621,9 +671,9 @@ bool Equilibrium::reviseActivePhases()
             }
             continue;
         }
-        const double si = saturationIndex(*t.phase);
-        const bool wantsToPrecipitate = si > t.si + 1e-9;
-        const bool wantsToDissolve = si < t.si - 1e-9;
+        const double si = phaseSaturation(p);
+        const bool wantsToPrecipitate = si > t.si + siMargin;
+        const bool wantsToDissolve = si < t.si - siMargin;
         const bool reopen = state == 1 ? wantsToPrecipitate && !t.dissolveOnly
                                        : (wantsToPrecipitate && !t.dissolveOnly) ||
                                              (wantsToDissolve && t.moles > 0 && !t.precipitateOnly);
@@ -767,6 +817,14 @@ double Equilibrium::columnTotal(int col) const
 double Equilibrium::logActivityOfColumn(int col) const
 {
     return col == waterCol() ? std::log10(aw_) : x_[static_cast<std::size_t>(col)] / ln10;
+}
+
+double Equilibrium::phaseSaturation(std::size_t p) const
+{
+    double si = -phaseLogK_[p];
+    for (const auto& entry : phaseNu_[p])
+        si += entry.second * logActivityOfColumn(entry.first);
+    return si;
 }
 
 double Equilibrium::saturationIndex(const Phase& phase) const

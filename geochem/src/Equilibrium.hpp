@@ -37,6 +37,7 @@ struct Guess {
     double lnE = -4 * 2.302585092994046;
     double water = 1;
     double mu = 0;
+    double aw = 1; // activity of water
 };
 
 struct InitialSpec {
@@ -100,6 +101,7 @@ private:
     struct Equation {
         Eq type;
         int index; // element column or phase number
+        bool operator==(const Equation& other) const { return type == other.type && index == other.index; }
     };
 
     void setup(const std::vector<bool>& present, double tempC);
@@ -118,6 +120,7 @@ private:
     void polishElectron();
     void presolveMasses();
     double phaseOxygen(const Phase& p) const;
+    double phaseSaturation(std::size_t p) const; // SI of phase target p, in contact
     std::vector<std::pair<int, double>> compact(const SparseVector& nu, bool& ok) const;
     double logActivityOfColumn(int col) const;
     double columnTotal(int col) const; // molality of an element column's element
@@ -127,6 +130,7 @@ private:
     int phaseCol(int p) const { return nElem_ + 3 + p; }
     double phaseDelta(std::size_t p) const;
     Composition computeComposition() const;
+    void guessContacts();
     bool reviseActivePhases();
     void startFrom(const Guess& start);
     void keepGuess(Guess& guess) const;
@@ -136,11 +140,14 @@ private:
     double waterMolarMass_ = 0.018016; // kg/mol
     double tempC_ = 25;
     DebyeHuckel dh_;
+    bool tablesReady_ = false;
+    std::vector<bool> tablesPresent_; // the elements the tables below were built for
     std::vector<int> elemOfCol_; // compact column -> database element
     std::vector<int> colOfBasis_;
     int nElem_ = 0;
     std::vector<ActiveSpecies> species_;
     std::vector<double> weights_; // speciesWeight of each equation (row) and species (column)
+    std::vector<Equation> weightEqs_; // the equations weights_ holds
     std::vector<double> x_; // unknowns, ln activities, W and phase deltas
     double mu_ = 0;
     double aw_ = 1;
@@ -151,6 +158,9 @@ private:
     double electronTotal_ = 0;
     std::vector<PhaseTarget>* phases_ = nullptr;
     std::vector<std::vector<std::pair<int, double>>> phaseNu_;
+    std::vector<double> phaseLogK_;   // log K of each phase target at the solve's temperature
+    std::vector<double> phaseOxygen_; // O per mole of each phase target dissolved
+    std::vector<std::pair<double, double>> electronTerms_; // scratch of polishElectron
     std::vector<int> phaseState_; // 0 active, 1 fixed at delta = moles, 2 fixed at delta = 0
 };
 

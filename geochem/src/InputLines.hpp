@@ -14,6 +14,8 @@ struct InputLine {
 
 // Splits one physical line into logical lines: "#" starts a comment, ";" separates lines.
 std::vector<InputLine> logicalLines(const std::string& physical, const std::string& source);
+// The logical lines of a whole text, physical line by physical line.
+std::vector<InputLine> textLines(const std::string& text, const std::string& source);
 
 // The canonical name of a PHREEQC keyword, or "" when token is none ("INCLUDE$" included).
 std::string keywordOf(const std::string& token);

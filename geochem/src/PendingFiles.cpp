@@ -3,8 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace geochem {
 
@@ -21,6 +20,24 @@ void PendingFiles::write(const std::string& name, const std::string& text, bool 
         it->second = File{true, text};
 }
 
+namespace {
+
+// The whole content of a file; false when it cannot be read.
+bool readFile(const std::string& name, std::string& text)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    text.clear();
+    char buffer[16384];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return ::close(fd) == 0 && n == 0;
+}
+
+} // namespace
+
 bool PendingFiles::read(const std::string& name, std::string& text) const
 {
     auto it = files_.find(name);
@@ -28,16 +45,12 @@ bool PendingFiles::read(const std::string& name, std::string& text) const
         text = it->second.text;
         return true;
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
+    if (!readFile(name, text)) {
         if (it == files_.end())
             return false;
         text = it->second.text;
         return true;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
     if (it != files_.end())
         text += it->second.text;
     return true;

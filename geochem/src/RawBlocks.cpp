@@ -131,6 +131,7 @@ bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Sol
     }
     s.guess.water = s.water;
     s.guess.mu = s.mu;
+    s.guess.aw = s.ah2o;
     return true;
 }
 

@@ -64,6 +64,17 @@ TEST(Lines, CommentsAndJoins)
     EXPECT_EQ(keywordOf("INCLUDE$reaction0.dmp"), "");
 }
 
+// Vertical tabs and form feeds are blanks like spaces: a line of them is no line.
+TEST(Lines, BlankCharactersMakeNoLine)
+{
+    EXPECT_TRUE(logicalLines("\v \f", "t").empty());
+    EXPECT_EQ(logicalLines("Na 1;\f;\v", "t").size(), 1u);
+    geochem_test::ScratchDir scratch;
+    IPhreeqc engine;
+    geochem_test::loadShippedDatabase(engine);
+    EXPECT_EQ(geochem_test::runText(engine, "SOLUTION 1\n\v\nNa 1\n\f\nCl 1\nEND\n"), 0) << engine.GetErrorString();
+}
+
 TEST(Lines, OptionAbbreviations)
 {
     const std::vector<const char*> options = {"m", "m0", "moles", "saturation_indices"};

@@ -231,7 +231,8 @@ bool KvpReactiveTransport::checkLoadedData()
     using namespace PropertyRanges;
     return checkBoundaryValues(n) && check(*this, PorosityProperty, "phi", tr("porosity"), fraction())
            && check(*this, RetardationProperty, "k", tr("retardation factor"), positive())
-           && check(*this, DispersionProperty, "D", tr("dispersion coefficient"), dispersion())
+           && check(*this, DispersionProperty, "D", tr("dispersion coefficient"),
+                    dispersion(n != 1 && attribute(MultiDispersion).toBool() ? n : 0))
            && check(*this, ThicknessProperty, "h", tr("thickness"), positive());
 }
 

@@ -87,19 +87,20 @@ Test fraction()
     };
 }
 
-Test dispersion()
+Test dispersion(int diagonalRows)
 {
-    return [](const double* values, int rows, int cols) {
+    return [diagonalRows](const double* values, int rows, int cols) {
         for (int i = 0; i < rows * cols; ++i)
             if (!std::isfinite(values[i]))
                 return QStringLiteral("expecting finite values");
-        if (cols == 1) {
-            for (int i = 0; i < rows; ++i)
+        if (cols == 1 || rows == diagonalRows) {
+            for (int i = 0; i < rows * cols; ++i)
                 if (values[i] < 0.0)
                     return QStringLiteral("expecting values that are not negative");
             return QString();
         }
-        const arma::mat D(values, arma::uword(rows), arma::uword(cols));
+        // Stored row by row.
+        const arma::mat D = arma::mat(values, arma::uword(cols), arma::uword(rows)).t();
         for (int first = 0; first + cols <= rows; first += cols) {
             const QString problem = matrixProblem(D.rows(arma::uword(first), arma::uword(first + cols - 1)));
             if (!problem.isEmpty())

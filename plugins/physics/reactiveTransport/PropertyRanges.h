@@ -21,8 +21,8 @@ bool check(const KvpFemPhysicsCommon& physics, int id, const QString& name, cons
 Test positive();
 // Within (0, 1].
 Test fraction();
-// Finite, entries of a scalar or vector not negative, each square block of a matrix symmetric
-// and positive semi-definite.
-Test dispersion();
+// Finite; the entries of a scalar, a vector or a matrix of diagonalRows rows (one diagonal per
+// row) not negative; each square block of another matrix symmetric and positive semi-definite.
+Test dispersion(int diagonalRows);
 
 } // namespace PropertyRanges

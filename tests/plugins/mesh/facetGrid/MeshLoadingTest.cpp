@@ -166,8 +166,6 @@ TEST(FacetGridMesh, CellsThatCannotBeFacesFailTheLoadWithAMessage)
          " cells = {{type = 13, nodes = {1,2,3,4,5,6,7,8}}} }",
          "FacetGrid: cell 1 of type 13 cannot join the mesh: it is no surface cell of 3 or more edges (facetGrid "
          "keeps triangles and quadrilaterals)"},
-        {"repeated corner", "mesh = { nodes = {{0,0},{1,0},{1,1},{0,1}}, cells = {{type = 4, nodes = {1,2,2,3}}} }",
-         "FacetGrid: cell 1 of type 4 cannot join the mesh: node 2 is repeated among its corners"},
         {"duplicate", "mesh = { nodes = {{0,0},{1,0},{1,1}}, cells = {{type = 7, nodes = {1,2,3, 1,2,3}}} }",
          "FacetGrid: cell 2 of type 7 cannot join the mesh: it has the same corners as cell 1"},
         {"reversed duplicate", "mesh = { nodes = {{0,0},{1,0},{1,1}}, cells = {{type = 7, nodes = {1,2,3, 3,2,1}}} }",
@@ -197,6 +195,12 @@ TEST(FacetGridMesh, CellsThatCannotBeFacesFailTheLoadWithAMessage)
                                              .arg(type)}))
             << c.name;
     }
+    // A repeated corner is refused by the loader before the mesh sees the cell.
+    LogCapture log(QStringLiteral("KavraMeshTest.*"));
+    CellGrid mesh;
+    EXPECT_FALSE(mesh.load(env, "mesh = { nodes = {{0,0},{1,0},{1,1},{0,1}}, cells = {{type = 4, nodes = {1,2,2,3}}} }"));
+    EXPECT_EQ(failures(log),
+              QStringList{"Error loading mesh: cell 1 (type 4, a Quad4) cannot be used: node 2 appears twice"});
 }
 
 TEST(FacetGridMesh, AddedCellsAreListedUntilCleared)

@@ -220,18 +220,23 @@ TEST(PipeEnds, DispersiveTermIsTheSameAlongEveryDirectionAndForEveryDispersionFo
 
 TEST(PipeEnds, OtherConditionsAndBadEndsLeaveZeroArrays)
 {
-    // The transport's own "surface flux" on a border group of a pipe adds nothing.
+    // The transport's own "surface flux" on a border group of a pipe is refused, naming the
+    // condition to use; handed to the routine anyway it adds nothing.
+    LogCapture log("ReactiveTransport.4");
     const Mesh chain = pipeChain(KvLine2, 2, 1.0, {1.0, 0.0});
     Loaded border(chain.lua.chopped(2) + ", borders = { outlet = {2, 2} } }",
                   pipePhysics("", "D = 1e-3, k = 1, phi = 0.5, h = 1, Dp = 0.1, v = {1, 0}",
                               "{ type = 'surface flux', borders = 'outlet', q = 1 }"));
-    ASSERT_TRUE(border.loaded) << border.runner.error().toStdString();
+    EXPECT_FALSE(border.loaded);
+    EXPECT_EQ(log.texts("ReactiveTransport.4"),
+              QStringList{"ReactiveTransport: the condition \"surface flux\" is not applied to pipes; use \"surface flux / "
+                          "cell\" instead."});
     EXPECT_EQ(border.fillEnd(1), 0);
     EXPECT_EQ(arma::abs(border.matrices.array(0)).max(), 0.0);
     EXPECT_EQ(arma::abs(border.vectors.array(0)).max(), 0.0);
 
     // An end other than 0 or 1 fails the checks; handed to the routine anyway it is refused.
-    LogCapture log("ReactiveTransport.4");
+    log.clear();
     Loaded bad(chain.lua, pipePhysics("", "D = 1e-3, k = 1, phi = 0.5, h = 1, Dp = 0.1, v = {1, 0}",
                                       "{ type = 'surface flux / cell', cells = {{ cell = 2, Cells_Node = 2, q = 1 }} }"));
     ASSERT_FALSE(bad.loaded);

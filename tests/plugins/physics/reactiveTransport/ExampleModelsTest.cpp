@@ -76,8 +76,9 @@ TEST(ExampleModels, PlumeFollowsTheOneDimensionalSolutionAlongItsCentreLineEarly
     EXPECT_LT(besideWell, mirrored - 0.1);
     for (const auto& [time, rows] : results)
         for (const Row& row : rows) {
-            if (row.x == 25.0 && row.y == 14.0)
+            if (row.x == 25.0 && row.y == 14.0) {
                 EXPECT_EQ(row.values[0], 0.0) << "the well at t = " << time;
+            }
             EXPECT_GT(row.values[0], -0.02);
             EXPECT_LT(row.values[0], 1.02);
         }
@@ -91,8 +92,9 @@ TEST(ExampleModels, DecayChainParentReachesItsSteadyProfile)
     const double pore = 2e-6 / 0.4, D = 0.01 * pore, decay = std::log(2.0) / 86400.0;
     const double m = (pore - std::sqrt(pore * pore + 4.0 * D * decay)) / (2.0 * D);
     for (const Row& row : results.at(8e5)) {
-        if (row.y == 0.0 && row.x <= 1.5)
+        if (row.y == 0.0 && row.x <= 1.5) {
             EXPECT_NEAR(row.values[0], std::exp(m * row.x), 0.01 * std::exp(m * row.x) + 1e-3) << "x = " << row.x;
+        }
         for (double c : row.values)
             EXPECT_GT(c, -1e-3);
     }

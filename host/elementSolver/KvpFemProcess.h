@@ -64,6 +64,8 @@ private:
     // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values.
     bool solve(double stiffnessFactor, double capacityFactor, std::vector<double> b);
     bool prepareMatrix(double stiffnessFactor, double capacityFactor);
+    // Hands the system matrix to the solver; false with the reason, running out of memory included.
+    bool setMatrix(QString& reason);
     QString invalidRows(const std::vector<double>& values, const std::vector<double>& b) const;
     bool applyPrescribedValues();
     std::vector<double> currentValues() const;

@@ -10,7 +10,7 @@ namespace {
 // Incomplete LU: entries below dropTolerance times the row's norm are dropped; each row of L
 // and U keeps at most fillFactor times the row's entries of A.
 constexpr double dropTolerance = 1e-4;
-constexpr int fillFactor = 1;
+constexpr int fillFactor = 2;
 constexpr int maxIterations = 2000;
 constexpr int maxRestarts = 4;
 }

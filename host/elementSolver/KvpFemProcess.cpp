@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 using P = KvpFemPhysicsCommon;
@@ -331,7 +332,7 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor)
     if (reason.isEmpty()) {
         if (!_solver)
             _solver = KvLinearSolver::create(_settings, _numUnknowns, _physics->dimension());
-        if (_solver->setMatrix(_pattern, _A)) {
+        if (setMatrix(reason)) {
             ++_numFactorisations;
             _logger.log(KvLogCategory::Trace, QStringLiteral("System matrix prepared %1: %2 unknowns, %3 entries")
                                                   .arg(when())
@@ -339,11 +340,24 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor)
                                                   .arg(_pattern.numEntries()));
             return true;
         }
-        reason = _solver->error();
     }
     _solver.reset();
     _preparedFromCurrentArrays = false;
     return failSolve(reason);
+}
+
+bool KvpFemProcess::setMatrix(QString& reason)
+{
+    try {
+        if (_solver->setMatrix(_pattern, _A))
+            return true;
+        reason = _solver->error();
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("not enough memory to prepare the system matrix of %1 unknowns (%2 entries)")
+                     .arg(_numUnknowns)
+                     .arg(_pattern.numEntries());
+    }
+    return false;
 }
 
 bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b,

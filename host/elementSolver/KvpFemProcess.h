@@ -78,6 +78,8 @@ private:
     // The same, into the state variable, then the physics' derived results.
     bool solve(double stiffnessFactor, double capacityFactor, std::vector<double> b);
     bool prepareMatrix(double stiffnessFactor, double capacityFactor);
+    // Hands the system matrix to the solver; false with the reason, running out of memory included.
+    bool setMatrix(QString& reason);
     QString invalidRows(const std::vector<double>& values, const std::vector<double>& b) const;
     bool applyPrescribedValues();
     bool checkUserFunctions();

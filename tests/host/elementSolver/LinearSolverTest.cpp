@@ -83,13 +83,16 @@ TEST(LinearSolvers, RefuseSingularMatricesCleanly)
 
 TEST(LinearSolvers, IterativeSolveReportsItsIterationsWhenItDoesNotConverge)
 {
+    // A chain Laplacian with free ends and a right-hand side outside its range: no solution.
     const KvSparsePattern pattern = chain(50);
-    const std::vector<double> values = operatorValues(pattern, 2.0, 0.0);
-    KvIterativeSolver solver(1e-300);
+    std::vector<double> values = operatorValues(pattern, 2.0, 0.0);
+    values[size_t(pattern.diagonal(0))] = values[size_t(pattern.diagonal(49))] = 1.0;
+    KvIterativeSolver solver(1e-10);
     ASSERT_TRUE(solver.setMatrix(pattern, values));
     const arma::vec b(50, arma::fill::ones);
     arma::vec x(50, arma::fill::zeros);
     EXPECT_FALSE(solver.solve(b.memptr(), x.memptr()));
+    EXPECT_GT(solver.iterations(), 0);
     EXPECT_NE(solver.error().indexOf(QStringLiteral("did not converge in %1 iterations").arg(solver.iterations())), -1)
         << solver.error().toStdString();
 }

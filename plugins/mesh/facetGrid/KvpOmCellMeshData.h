@@ -7,6 +7,13 @@
 class KvpOmCellMeshData : public KvpCellMeshData
 {
 public:
+    // As the host cell data adds them, after making room in the half-edge mesh for the faces and
+    // edges of the cells, so that its arrays are allocated once.
+    int addCells(KvCellMesh* mesh, int* cells, KvCellAllocator allocator, QList<KvValueInfo*> infos) override;
+    // No node storage: the cells keep their corners in their faces and their other nodes in
+    // themselves.
+    int* allocCellNodes(int n) override;
+    void adjustCellNodes(int n) override;
     // The half-edge mesh reports no cell memory.
     quint64 cellMemory() const override;
 };

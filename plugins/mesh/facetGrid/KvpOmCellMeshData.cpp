@@ -48,7 +48,9 @@ FaceCounts faceCounts(const int* cells, size_t numVertices)
 int KvpOmCellMeshData::addCells(KvCellMesh* mesh, int* cells, KvCellAllocator allocator, QList<KvValueInfo*> infos)
 {
     OpenMesh3D* om = OpenMesh3D::mesh(OpenMesh3D::meshId(mesh));
-    if (om && cells && cells[0] > 0) {
+    // Only a batch that at least doubles the faces reserves: exact reserves for many small
+    // batches would move the arrays at every one of them.
+    if (om && cells && size_t(std::max(cells[0], 0)) >= std::max<size_t>(om->n_faces(), 1)) {
         const FaceCounts counts = faceCounts(cells, om->n_vertices());
         om->reserve(om->n_vertices(), om->n_edges() + counts.edges, om->n_faces() + counts.faces);
     }

@@ -7,8 +7,8 @@
 class KvpOmCellMeshData : public KvpCellMeshData
 {
 public:
-    // As the host cell data adds them, after making room in the half-edge mesh for the faces and
-    // edges of the cells, so that its arrays are allocated once.
+    // As the host cell data adds them. A batch that at least doubles the faces (a load) first
+    // makes room in the half-edge mesh for its faces and edges, so that the arrays grow once.
     int addCells(KvCellMesh* mesh, int* cells, KvCellAllocator allocator, QList<KvValueInfo*> infos) override;
     // No node storage: the cells keep their corners in their faces and their other nodes in
     // themselves.

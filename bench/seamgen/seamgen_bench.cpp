@@ -4,17 +4,19 @@
 // each layer has its own nodes, so the planes between layers are marked
 // interfaces whose faces coincide with their partners. Faces are listed with
 // their partner next to them, in worst order (all first faces, then all
-// partners) or shuffled. Usage: seamgen_bench [largest pair count]
+// partners) or shuffled. A Google Benchmark program: seamgen_bench [--largest_pairs=N]
+// [benchmark flags]; the figure is the time of one whole run and its time per face pair.
 #include "disk_files.h"
 #include "driver.h"
 #include "run_context.h"
+
+#include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int marked_planes = 4;
 constexpr int cells_across = 250;  // second direction of a 3-D plane
@@ -183,42 +184,103 @@ void write_mesh(const fs::path& path, const Block& b, Order order) {
     out << "%END_DAT\n";
 }
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// The folder of this process's meshes and outputs, removed when the program ends.
+class ScratchFolder {
+public:
+    ScratchFolder() : path_(fs::temp_directory_path() / ("seamgen_bench_" + std::to_string(::getpid()))) {
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Case {
+    int dimension;
+    long pairs;
+    Order order;
+};
+
+Block block_of(const Case& c) {
+    const long per_plane = std::max(c.pairs / marked_planes, 1L);
+    return c.dimension == 3 ? Block{3, std::max(per_plane / cells_across, 1L), cells_across} : Block{2, per_plane, 1};
 }
 
-void measure(const fs::path& folder, int dimension, long pairs, Order order) {
-    const long per_plane = pairs / marked_planes;
-    const Block block = dimension == 3 ? Block{3, per_plane / cells_across, cells_across} : Block{2, per_plane, 1};
-    const fs::path input = folder / "bench.int";
-    write_mesh(input, block, order);
-    const double megabytes = static_cast<double>(fs::file_size(input)) / 1e6;
+bool failed = false;
 
-    seamgen::DiskFiles files;
-    std::istringstream typed(input.string() + "\n");
-    std::ostringstream console;
-    seamgen::RunContext context(typed, console, files);
-    const auto start = Clock::now();
-    const int status = seamgen::seamgen_main(context);
-    const double seconds = seconds_since(start);
-    std::printf("%d-D %-9s %9ld pairs %9ld nodes %8.1f MB  %7.3f s  %6.3f us/pair  status %d\n", dimension,
-                order_name(order), block.pair_count(), block.node_count(), megabytes, seconds,
-                1e6 * seconds / static_cast<double>(block.pair_count()), status);
-    std::fflush(stdout);
-    if (status != seamgen::exit_ok) std::exit(1);
+// Whole runs on one generated mesh, written once before the first run.
+void run_case(benchmark::State& state, const fs::path& folder, Case c) {
+    const Block block = block_of(c);
+    const fs::path input = folder / ("mesh_" + std::to_string(c.dimension) + "d_" + order_name(c.order) + "_" +
+                                     std::to_string(block.pair_count()) + ".int");
+    if (!fs::exists(input)) write_mesh(input, block, c.order);
+    for (auto _ : state) {
+        seamgen::DiskFiles files;
+        std::istringstream typed(input.string() + "\n");
+        std::ostringstream console;
+        seamgen::RunContext context(typed, console, files);
+        const int status = seamgen::seamgen_main(context);
+        if (status != seamgen::exit_ok) {
+            failed = true;
+            state.SkipWithError(("seamgen ended with status " + std::to_string(status)).c_str());
+            break;
+        }
+    }
+    const auto pairs = static_cast<double>(block.pair_count());
+    state.counters["pairs"] = pairs;
+    state.counters["nodes"] = static_cast<double>(block.node_count());
+    state.counters["MB"] = static_cast<double>(fs::file_size(input)) / 1e6;
+    state.counters["perPair"] = benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+
+void register_cases(const fs::path& folder, long largest) {
+    std::vector<Case> cases;
+    for (long pairs : {largest / 8, largest / 4, largest / 2, largest}) cases.push_back({3, pairs, Order::worst});
+    cases.push_back({3, largest, Order::shuffled});
+    cases.push_back({3, largest, Order::adjacent});
+    for (long pairs : {largest / 4, largest}) cases.push_back({2, pairs, Order::worst});
+    cases.push_back({2, largest, Order::shuffled});
+    for (const Case& c : cases) {
+        const std::string name = "seamgen/" + std::to_string(c.dimension) + "-D/" + order_name(c.order) + "/" +
+                                 std::to_string(block_of(c).pair_count());
+        benchmark::RegisterBenchmark(name.c_str(), run_case, folder, c)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+}
+
+// The value of --largest_pairs=N, a whole number from 1 on; 0 when text is no such number.
+long parse_pairs(const std::string& text) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
+}
+
+int refuse(const char* program, const std::string& argument, const char* reason) {
+    std::fprintf(stderr, "%s: '%s': %s\n", program, argument.c_str(), reason);
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long largest = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const fs::path folder = fs::temp_directory_path() / ("seamgen_bench_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    for (long pairs : {largest / 8, largest / 4, largest / 2, largest}) measure(folder, 3, pairs, Order::worst);
-    measure(folder, 3, largest, Order::shuffled);
-    measure(folder, 3, largest, Order::adjacent);
-    for (long pairs : {largest / 4, largest}) measure(folder, 2, pairs, Order::worst);
-    measure(folder, 2, largest, Order::shuffled);
-    fs::remove_all(folder);
-    return 0;
+    benchmark::Initialize(&argc, argv);
+    const std::string flag = "--largest_pairs=";
+    long largest = 1000000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind(flag, 0) != 0)
+            return refuse(argv[0], argument, "unknown argument (see --help for the benchmark flags)");
+        largest = parse_pairs(argument.substr(flag.size()));
+        if (largest == 0) return refuse(argv[0], argument, "the largest pair count must be a whole number from 1");
+    }
+    const ScratchFolder folder;
+    register_cases(folder.path(), largest);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return failed ? 1 : 0;
 }

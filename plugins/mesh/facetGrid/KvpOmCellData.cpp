@@ -111,6 +111,8 @@ QString KvpOmCellData::buildFace(OpenMesh3D& om, KvCellType type, const int* nod
     if (!face.is_valid())
         return QStringLiteral("its corners cannot be joined to the cells around them");
     _faceHandle = face.idx();
+    for (OpenMesh3D::VertexHandle corner : corners)
+        om.setExtraNodeHEH(corner, HalfedgeHandle());
     std::copy(nodes + outline.numCorners, nodes + numNodes, _extraNodes.begin());
     return QString();
 }
@@ -119,8 +121,6 @@ void KvpOmCellData::recordExtraNodes(OpenMesh3D& om, KvCellType type)
 {
     const KvpOmCellOutline& outline = KvpOmCellOutline::of(type);
     const FaceHandle face = om.face_handle(unsigned(_faceHandle));
-    for (OpenMesh3D::VertexHandle corner : om.fv_range(face))
-        om.setExtraNodeHEH(corner, HalfedgeHandle());
     for (int j = 0; j < outline.numExtraNodes; ++j) {
         const int edge = outline.extraNodeEdges[size_t(j)];
         const HalfedgeHandle halfedge = edgeHalfedge(om, face, std::max(edge, 0));

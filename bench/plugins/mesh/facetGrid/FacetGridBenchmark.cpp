@@ -1,7 +1,8 @@
 // The facetGrid mesh beside the host's plain mesh on a 1,000 x 1,000 quadrilateral grid: load
 // time from a Lua table, bytes per cell, and nanoseconds per query (the topology queries, a
 // cell's node, a node's coordinates). Queries sweep the cells or nodes in their order (arg 0) or
-// in a shuffled order (arg 1).
+// in a shuffled order (arg 1). loadRatio loads both meshes in each iteration, one after the
+// other, and reports the facetGrid load's CPU time over the plain mesh's.
 #include "KvCell.h"
 #include "KvValueAccessor.h"
 #include "KvpKavraCellMesh.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -103,6 +105,40 @@ void load(benchmark::State& state)
     state.counters["bytesPerCell"] = bytes;
 }
 
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// CPU seconds to make a mesh and load the grid into it; the mesh goes untimed.
+template <class Mesh>
+double timedLoad(benchmark::State& state)
+{
+    const double start = threadSeconds();
+    std::unique_ptr<Mesh> mesh = newMesh<Mesh>();
+    const bool loaded = mesh->loadPrivateData(gridTable());
+    const double seconds = threadSeconds() - start;
+    if (!loaded)
+        state.SkipWithError("the grid was refused");
+    return seconds;
+}
+
+void loadRatio(benchmark::State& state)
+{
+    gridTable();
+    double plain = 0.0, facetGrid = 0.0;
+    for (auto _ : state) {
+        plain += timedLoad<KvpKavraCellMesh>(state);
+        facetGrid += timedLoad<KvpOmCellFacetGrid>(state);
+    }
+    const double n = double(state.iterations());
+    state.counters["plainMs"] = 1e3 * plain / n;
+    state.counters["facetGridMs"] = 1e3 * facetGrid / n;
+    state.counters["ratio"] = facetGrid / plain;
+}
+
 // Runs query(index) for each index of a sweep, one per iteration.
 template <class Query>
 void sweepQueries(benchmark::State& state, int n, Query query)
@@ -164,6 +200,7 @@ void coordinateValueAt(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(load, KvpKavraCellMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_TEMPLATE(load, KvpOmCellFacetGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(loadRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(adjacentCell)->Arg(0)->Arg(1);
 BENCHMARK(nodeCellsBall)->Arg(0)->Arg(1);
 BENCHMARK(nodeCellsValence)->Arg(0)->Arg(1);

@@ -203,6 +203,25 @@ TEST(FacetGridMesh, CellsThatCannotBeFacesFailTheLoadWithAMessage)
               QStringList{"Error loading mesh: cell 1 (type 4, a Quad4) cannot be used: node 2 appears twice"});
 }
 
+// A second quadrilateral on the corners of the first, in each order around them, both ways round.
+TEST(FacetGridMesh, QuadrilateralOnTheCornersOfAnotherIsRefusedInAnyOrder)
+{
+    const char* orders[] = {"1,2,3,4", "2,3,4,1", "4,3,2,1", "3,2,1,4", "1,3,2,4", "4,2,3,1", "1,2,4,3", "3,4,2,1"};
+    LuaEnv env;
+    for (const char* order : orders) {
+        LogCapture log(QStringLiteral("KavraMeshTest.*"));
+        CellGrid mesh;
+        EXPECT_FALSE(mesh.load(env, QStringLiteral("mesh = { nodes = {{0,0},{1,0},{1,1},{0,1}},"
+                                                   " cells = {{type = 4, nodes = {1,2,3,4, %1}}} }")
+                                        .arg(order)))
+            << order;
+        EXPECT_EQ(mesh.numCells(), 1) << order;
+        EXPECT_EQ(failures(log).value(0),
+                  "FacetGrid: cell 2 of type 4 cannot join the mesh: it has the same corners as cell 1")
+            << order;
+    }
+}
+
 TEST(FacetGridMesh, AddedCellsAreListedUntilCleared)
 {
     LuaEnv env;

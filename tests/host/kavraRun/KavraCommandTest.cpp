@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A run that fails after writing some results keeps them apart.
         BadModel{"FailureDuringTheRun",
                  "model = base(); model.physics.bc[1].C = function(x, y, z, t) if t > 6 then error('late') end return 1 end",
-                 {"step 7 of 10, from time 6", "out.csv.partial", "out.csv was left as it was"}},
+                 {"A model function failed at time 7 (step 7)", "late", "out.csv.partial", "out.csv was left as it was"}},
         // Files the output must not replace.
         BadModel{"OutputIsTheModel", "model = base(); model.output = 'model.lua'", {"model.lua", "the model reads"},
                  {"model.lua"}, "model.lua"},

@@ -115,8 +115,7 @@ TEST(SolverChoice, RefusesUnknownSolversAndTolerances)
     for (const auto& c : cases) {
         ModelRunner runner(strip("D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0}",
                                  QString("{ start = 0, stop = 30, step = 10, %1 }").arg(c.time)));
-        ASSERT_TRUE(runner.load()) << runner.error().toStdString();
-        EXPECT_FALSE(runner.run());
+        EXPECT_FALSE(runner.load());
         EXPECT_EQ(runner.error(), c.message);
     }
 }

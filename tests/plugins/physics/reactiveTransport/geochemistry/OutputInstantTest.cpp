@@ -66,7 +66,7 @@ TEST(OutputInstant, AnOutputTimeIsWrittenAsARunEndingThereWritesItAndChangesNoth
 {
     ColumnRun both(coarse);
     ColumnRun endOnly(coarse, QStringLiteral("model.time.output = { %1 }").arg(4 * shift, 0, 'g', 17));
-    ColumnRun halfway(coarse, QStringLiteral("model.time.stop = %1").arg(2 * shift, 0, 'g', 17));
+    ColumnRun halfway(coarse, QStringLiteral("model.time.stop = %1; model.time.output = { %1 }").arg(2 * shift, 0, 'g', 17));
     ASSERT_TRUE(both.ran && endOnly.ran && halfway.ran);
     expectSameRows(resultsAt(both.results(), 2 * shift), resultsAt(halfway.results(), 2 * shift));
     expectSameRows(resultsAt(both.results(), 4 * shift), resultsAt(endOnly.results(), 4 * shift));

@@ -2,6 +2,7 @@
 
 #include "KvElementMesh.h"
 #include "KvPluginObjectFactory.h"
+#include "KvPorosityCarry.h"
 #include "KvResultWriter.h"
 #include "KvValueAccessor.h"
 #include "KvpElementSolverLua.h"
@@ -205,6 +206,8 @@ bool KvModelRun::run(const QString& outputFile)
         _simulationData.setTimes(start, start);
         for (long i = 1; ok && i <= steps; ++i) {
             ok = process.step(dt);
+            if (ok)
+                kvCarryPorosity(*_physics);
             _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
             while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
                 ok = output(_simulationData.currentTime());

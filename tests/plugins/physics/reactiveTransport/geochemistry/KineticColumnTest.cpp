@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const int Mineral = 8;
+const int Mineral = 8, PoroM = 10;
 
 const char* const physics = R"({
     type = "chemicalReaction",
@@ -55,6 +55,7 @@ TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
     const arma::mat values = runner.values();
     const arma::mat x = runner.coordinates();
     const KvValueAccessor* minerals = runner.model().physics()->nodeAttrAc(Mineral);
+    const KvValueAccessor* porosity = runner.model().physics()->nodeAttrAc(PoroM);
     for (int node = 0; node < runner.numNodes(); ++node) {
         SCOPED_TRACE(node);
         const arma::uword n = arma::uword(node);
@@ -66,6 +67,13 @@ TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
             EXPECT_NEAR(-std::log10(values(n, 6)), 7.0, 0.05);
             continue;
         }
+        // Each step updates the porosity triple of the step before, from the model's values on:
+        // dissolution opens the pores a little.
+        const double* poroM = porosity->value(node);
+        EXPECT_GT(poroM[0], 0.3);
+        EXPECT_LT(poroM[0], 0.3001);
+        EXPECT_NEAR(poroM[1], 1e-12, 1e-14);
+        EXPECT_NEAR(poroM[2], 1.0, 1e-2);
         // The water dissolves calcite: less calcite, and more calcium where the inflow has not
         // yet come.
         EXPECT_LT(minerals->value(node)[0], 0.05);

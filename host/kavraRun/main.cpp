@@ -7,11 +7,15 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <clocale>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // QCoreApplication takes the locale from the environment; the model's Lua reads and writes
+    // numbers with a decimal point whatever it is.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName("kavra");
     QCommandLineParser parser;
     parser.setApplicationDescription("Runs a model of the reactive transport plug-ins and writes node results as CSV.");

@@ -1,6 +1,7 @@
 // A "chemicalReaction" model through the host's run loop, the module and its engine: kinetic
 // calcite and dolomite in an undersaturated water, the boundary solution (MgCl2, "Alkalanity")
 // prescribed at the inlet nodes.
+#include "DecimalCommaLocale.h"
 #include "KvValueAccessor.h"
 #include "KvpFemPhysicsCommon.h"
 #include "ModelRunner.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -38,11 +40,54 @@ const char* const physics = R"({
   })";
 }
 
+namespace {
+QString columnModel(int cells)
+{
+    const StructuredMesh mesh(KvQuad4, {cells, 1, 1}, {0.01 * cells, 0.01, 1.0});
+    return QString("{ mesh = %1, physics = %2, time = { start = 0, stop = 500, step = 100 } }")
+        .arg(mesh.lua(), QString(physics).arg(KAVRA_GEOCHEM_DATABASE));
+}
+
+// Every file a run of the column leaves in its folder (the CSV results and the engine's files),
+// by name.
+QMap<QString, QByteArray> columnFiles(int cells)
+{
+    ModelRunner runner(columnModel(cells));
+    const QString here = QDir::currentPath();
+    EXPECT_TRUE(QDir::setCurrent(runner.directory()));
+    const bool ran = runner.load() && runner.model().run(runner.directory() + "/results.csv");
+    QDir::setCurrent(here);
+    EXPECT_TRUE(ran) << runner.error().toStdString();
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(runner.directory()).entryList(QDir::Files)) {
+        QFile file(runner.directory() + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        files.insert(name, file.readAll());
+    }
+    return files;
+}
+}
+
+TEST(KineticColumn, ADecimalCommaLocaleGivesTheBytesOfTheCLocale)
+{
+    // One cell: a node's inputs, selected output and dumps; three cells: the column and its CSV.
+    for (int cells : {1, 3}) {
+        SCOPED_TRACE(cells);
+        const QMap<QString, QByteArray> expected = columnFiles(cells);
+        EXPECT_TRUE(expected.contains("results.csv"));
+        EXPECT_TRUE(expected.contains("calcite0.sel"));
+        DecimalCommaLocale locale;
+        SKIP_WITHOUT_DECIMAL_COMMA(locale);
+        const QMap<QString, QByteArray> files = columnFiles(cells);
+        EXPECT_EQ(files.keys(), expected.keys());
+        for (const QString& name : expected.keys())
+            EXPECT_EQ(files.value(name).toStdString(), expected.value(name).toStdString()) << name.toStdString();
+    }
+}
+
 TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
 {
-    const StructuredMesh mesh(KvQuad4, {10, 1, 1}, {0.1, 0.01, 1.0});
-    ModelRunner runner(QString("{ mesh = %1, physics = %2, time = { start = 0, stop = 500, step = 100 } }")
-                           .arg(mesh.lua(), QString(physics).arg(KAVRA_GEOCHEM_DATABASE)));
+    ModelRunner runner(columnModel(10));
     const QString here = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(runner.directory()));
     const bool loaded = runner.load();

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite, then again under ASan and UBSan.
+# Builds everything in Release (-O3) and runs the whole test suite, then again under ASan and
+# UBSan with debug information.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-release -j "$jobs"
+ctest --test-dir build-release --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRA_SANITIZE=ON -DKAVRA_BUILD_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"

@@ -1,5 +1,6 @@
 #include "Formula.hpp"
 
+#include "CNumber.hpp"
 #include "Text.hpp"
 
 #include <cctype>
@@ -19,7 +20,7 @@ double readCount(const std::string& text, std::size_t& pos)
         return 1;
     const char* begin = text.c_str() + pos;
     char* end = nullptr;
-    const double value = std::strtod(begin, &end);
+    const double value = parseNumber(begin, &end);
     pos += static_cast<std::size_t>(end - begin);
     return value;
 }
@@ -76,7 +77,7 @@ std::string splitCharge(const std::string& text, double& charge)
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(text[digits - 1])))
         --digits;
     if (digits < end && digits > 0 && (text[digits - 1] == '+' || text[digits - 1] == '-')) {
-        const double value = std::strtod(text.c_str() + digits, nullptr);
+        const double value = parseNumber(text.c_str() + digits, nullptr);
         charge = text[digits - 1] == '+' ? value : -value;
         return text.substr(0, digits - 1);
     }

@@ -1,5 +1,6 @@
 #include "RateProgram.hpp"
 
+#include "CNumber.hpp"
 #include "Text.hpp"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ bool tokenize(const std::string& src, std::vector<Token>& out, std::string& erro
         } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < src.size() &&
                                                                    std::isdigit(static_cast<unsigned char>(src[i + 1])))) {
             char* end = nullptr;
-            Token t{Tok::Number, {}, std::strtod(src.c_str() + i, &end)};
+            Token t{Tok::Number, {}, parseNumber(src.c_str() + i, &end)};
             i = static_cast<std::size_t>(end - src.c_str());
             out.push_back(t);
         } else if (c == '"') {

@@ -2,6 +2,7 @@
 
 #include "Text.hpp"
 
+#include <locale>
 #include <sstream>
 
 namespace geochem {
@@ -34,6 +35,7 @@ bool flag(const InputLine& line, bool& value, std::string& error)
 std::string writeSolutionRaw(int number, const Solution& s, const Database& db)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << "SOLUTION_RAW " << number << "\n";
     item(out, "  ", "-temp", s.tempC);
     item(out, "  ", "-total_h", s.content.totalH);
@@ -59,6 +61,7 @@ std::string writeSolutionRaw(int number, const Solution& s, const Database& db)
 std::string writeAssemblageRaw(int number, const Assemblage& a)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << "EQUILIBRIUM_PHASES_RAW " << number << "\n";
     for (const PhaseComponent& c : a.components) {
         out << "  -component " << c.name << "\n";
@@ -73,6 +76,7 @@ std::string writeAssemblageRaw(int number, const Assemblage& a)
 std::string writeKineticsRaw(int number, const KineticSet& k)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << "KINETICS_RAW " << number << "\n";
     for (const KineticComponent& c : k.components) {
         out << "  -component " << c.name << "\n";

@@ -1,5 +1,6 @@
 #include "SelectedOutput.hpp"
 
+#include "CNumber.hpp"
 #include "Text.hpp"
 
 #include <algorithm>
@@ -147,11 +148,12 @@ void SelectedOutput::addRow(const SelectedOutputDef& def, const RowSource& sourc
         line += "\n";
     }
     for (const Column& c : cols) {
-        if (c.value.kind == Cell::Kind::Text)
+        if (c.value.kind == Cell::Kind::Text) {
             std::snprintf(buffer, sizeof buffer, "%12s\t", c.value.text.c_str());
-        else
-            std::snprintf(buffer, sizeof buffer, c.format, c.value.number);
-        line += buffer;
+            line += buffer;
+        } else {
+            line += formatNumber(c.format, c.value.number);
+        }
     }
     line += "\n";
     files->write(def.file, line, !start);

@@ -1,5 +1,7 @@
 #include "Text.hpp"
 
+#include "CNumber.hpp"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +47,7 @@ bool toNumber(const std::string& token, double& value)
     if (token.empty())
         return false;
     char* end = nullptr;
-    value = std::strtod(token.c_str(), &end);
+    value = parseNumber(token.c_str(), &end);
     return end && *end == '\0';
 }
 
@@ -107,9 +109,7 @@ std::vector<int> toIndexList(const std::vector<std::string>& tokens, std::size_t
 
 std::string exactNumber(double value)
 {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    return formatNumber("%.17g", value);
 }
 
 } // namespace geochem

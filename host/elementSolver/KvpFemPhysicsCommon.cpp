@@ -21,6 +21,8 @@
 #include "LuaTable.h"
 #include "Unit.h"
 
+#include <QHash>
+
 typedef KvpFemPhysicsCommon P;
 
 // What the loading made: the accessors by id and the boundary conditions, shared by copies.
@@ -242,15 +244,17 @@ bool KvpFemPhysicsCommon::loadStateVariables(LuaTable& values)
 bool KvpFemPhysicsCommon::loadNodeAttributes(LuaTable& values)
 {
     const LuaTable given = values.getField("nodeAttributes").value<LuaTable>();
+    QHash<int, std::vector<double>> modelValues;
     for (const Value& record : metaList<ValueList>(physicsMetaDataMap(), "nodeAttributes")) {
         KvValueInfo info;
         std::vector<double> initial;
         if (record.linkKind == 1) {
+            // A companion starts with the model's values of its record.
             const KvValueAccessor* linked = nodeAttrAc(record.linkedId);
             if (!linked)
                 continue;
             info = *linked->info();
-            initial.assign(size_t(info.valueSize()), 0.0);
+            initial = modelValues.value(record.linkedId);
         } else {
             const QVariant raw = given.getField(record.name);
             if (!raw.isValid()) {
@@ -266,6 +270,7 @@ bool KvpFemPhysicsCommon::loadNodeAttributes(LuaTable& values)
                 return loadFailure(QStringLiteral("node attribute \"%1\" has a shape it cannot take").arg(record.name));
             info = KvValueInfo(record.name, value.info.kind(), value.info.rows(), value.info.cols(), record.unit);
             initial = value.numbers;
+            modelValues.insert(record.id, initial);
         }
         if (!_mesh->addNodeValueSet(&info, _mesh->numNodes(), _mesh->numGhostNodes()))
             return loadFailure(QStringLiteral("cannot store node attribute \"%1\"").arg(record.name));

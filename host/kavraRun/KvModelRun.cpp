@@ -5,6 +5,7 @@
 #include "KvModelValidator.h"
 #include "KvOutputInstant.h"
 #include "KvPluginObjectFactory.h"
+#include "KvPorosityCarry.h"
 #include "KvProgress.h"
 #include "KvResultFile.h"
 #include "KvResultWriter.h"
@@ -335,6 +336,7 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
                             ? process.error()
                             : QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
         }
+        kvCarryPorosity(*_physics);
         _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
         while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
             ok = instant.reached(_simulationData.currentTime());

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <unistd.h>
@@ -52,6 +53,9 @@ int runModel(const KvCommandLine& options)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // QCoreApplication takes the locale from the environment; the model's Lua reads and writes
+    // numbers with a decimal point whatever it is.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName("kavra");
     KvCommandLine options;
     const KvCommandLine::Action action = options.parse(app.arguments(), KAVRA_PLUGIN_DIR);

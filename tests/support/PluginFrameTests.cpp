@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
 
 KvPluginObjectFactory* PluginModule::factory()
 {
@@ -113,4 +114,28 @@ TEST_P(PluginFrame, ScriptResourceLivesWhileLoaded)
     script.close();
     ASSERT_TRUE(loader.unload()) << loader.errorString().toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_P(PluginFrame, ExportsItsEntryPointsAndVersionFunctionsOnly)
+{
+    // A unique symbol (type u) pins the module in memory; any other export can be bound to.
+    QProcess nm;
+    nm.start(QStringLiteral(KAVRA_NM), {"-D", "--defined-only", GetParam().modulePath});
+    ASSERT_TRUE(nm.waitForFinished()) << nm.errorString().toStdString();
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QStringList exported, unique;
+    for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() != 3)
+            continue;
+        exported << fields[2];
+        if (fields[1] == "u")
+            unique << fields[2];
+    }
+    EXPECT_EQ(unique, QStringList());
+    QStringList expected{"qt_plugin_instance", "qt_plugin_query_metadata", GetParam().versionFunction,
+                         GetParam().revisionFunction};
+    expected.sort();
+    exported.sort();
+    EXPECT_EQ(exported, expected);
 }

@@ -56,6 +56,8 @@ void KvpOmCellData::setFaceWord(int ownWord, int word)
 int KvpOmCellData::nodeAt(KvCellType type, int i, int ownWord) const
 {
     const KvpOmCellOutline& outline = KvpOmCellOutline::of(type);
+    if (meshGone())
+        return -1;
     if (i >= outline.numCorners)
         return i - outline.numCorners < _extraNodes.size() ? _extraNodes[i - outline.numCorners] : -1;
     const OpenMesh3D* om = polygonMesh();
@@ -72,7 +74,7 @@ bool KvpOmCellData::attach(KvCellType type, const int* nodes, int idWord, KvCell
         if (old.is_valid())
             deleteFace(*om, old);
     } else {
-        _meshId = OpenMesh3D::meshId(mesh);
+        _meshKey = OpenMesh3D::meshKey(mesh);
         om = polygonMesh();
     }
     _faceHandle = -1;

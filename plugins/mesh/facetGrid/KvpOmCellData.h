@@ -49,12 +49,16 @@ protected:
     void detach(int idWord);
 
 private:
-    OpenMesh3D* polygonMesh() const { return OpenMesh3D::mesh(_meshId); }
+    // The half-edge mesh the cell joined; null once that mesh has gone, even when another mesh
+    // took its registry slot.
+    OpenMesh3D* polygonMesh() const { return OpenMesh3D::meshOfKey(_meshKey); }
+    // The cell joined a half-edge mesh that has gone since.
+    bool meshGone() const { return _meshKey != OpenMesh3D::numSlots && !polygonMesh(); }
     OpenMesh3D::FaceHandle ownFace(const OpenMesh3D& om, int ownWord) const;
     QString buildFace(OpenMesh3D& om, KvCellType type, const int* nodes);
     void recordExtraNodes(OpenMesh3D& om, KvCellType type);
 
     int _faceHandle;
-    quint8 _meshId = OpenMesh3D::numSlots;  // next to the face index, so that the cell packs tightly
+    quint32 _meshKey = OpenMesh3D::numSlots;  // next to the face index, so that the cell packs tightly
     QVector<int> _extraNodes;
 };

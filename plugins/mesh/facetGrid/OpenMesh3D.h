@@ -26,6 +26,8 @@ struct Traits3D : OpenMesh::DefaultTraits
 //
 // A process-wide registry of 8 slots lets cells find the half-edge mesh of their mesh from a
 // one-byte id. A mesh constructed while every slot is taken stays unregistered (id numSlots).
+// Each time a slot is taken its generation grows; the key of a registered mesh (slot and
+// generation) finds that mesh only, never a later one in the same slot.
 class OpenMesh3D : public OpenMesh::PolyMesh_ArrayKernelT<Traits3D>
 {
 public:
@@ -44,6 +46,10 @@ public:
     static OpenMesh3D* mesh(quint8 id);
     // The slot of the mesh that owner owns, or numSlots when it owns none.
     static quint8 meshId(const KvMesh* owner);
+    // The key of the mesh that owner owns, or numSlots when it owns none; the mesh of a key, null
+    // once that mesh has left its slot.
+    static quint32 meshKey(const KvMesh* owner);
+    static OpenMesh3D* meshOfKey(quint32 key);
 
     quint8 id() const { return _id; }
     bool isRegistered() const { return _id < numSlots && _omList[_id] == this; }
@@ -63,9 +69,11 @@ public:
 
 private:
     quint8 _id = numSlots;
+    quint32 _generation = 0;
     OpenMesh::FPropHandleT<int> _rootCellIdProp;
     OpenMesh::VPropHandleT<HalfedgeHandle> _extraNodeHEHProp;
 
     static OpenMesh3D* _omList[numSlots];
     static const KvMesh* _meshList[numSlots];
+    static quint32 _generations[numSlots];
 };

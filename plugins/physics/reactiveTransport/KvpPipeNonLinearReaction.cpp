@@ -2,6 +2,8 @@
 
 #include "KvCellAccessor.h"
 #include "KvElement.h"
+#include "KvElementMesh.h"
+#include "KvIntegrationRule.h"
 #include "PhysicsMetaData.h"
 #include "ReactionRates.h"
 
@@ -49,7 +51,63 @@ bool KvpPipeNonLinearReaction::checkLoadedData()
     return ReactionRates::checkProperty(*this, ThresholdProperty, "Cs")
            && ReactionRates::checkProperty(*this, DissolutionProperty, "Ko")
            && ReactionRates::checkProperty(*this, EquilibriumProperty, "Ceq")
-           && ReactionRates::checkProperty(*this, RegimeProperty, "m coefficient") && KvpChemicalPipe::checkLoadedData();
+           && ReactionRates::checkProperty(*this, RegimeProperty, "m coefficient") && KvpChemicalPipe::checkLoadedData()
+           && checkWallData();
+}
+
+KvpPipeNonLinearReaction::WallData KvpPipeNonLinearReaction::wallDataAt(const KvElement* element,
+                                                                        const arma::vec* xi, int point) const
+{
+    arma::mat D;
+    fillMatrixFromPropertyAc(propertyAc(DispersionProperty), element, nullptr, -1, D);
+    return {D(0, 0), pipeDiameterAt(element, point, xi), propertyAc(ThresholdProperty)->scalarValueAt(element, xi, point),
+            propertyAc(DissolutionProperty)->scalarValueAt(element, xi, point),
+            propertyAc(EquilibriumProperty)->scalarValueAt(element, xi, point)};
+}
+
+namespace {
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// Why f = (1 - Ko d / (6 D0 Ceq))^-1 cannot be taken, empty when it can.
+QString wallFault(double D0, double d, double Cs, double Ko, double Ceq)
+{
+    if (!(D0 > 0.0))
+        return KvpReactiveTransport::tr("the wall law needs a dispersion D0 > 0, got D0 = %1").arg(number(D0));
+    if (!(Ceq > 0.0))
+        return KvpReactiveTransport::tr("the wall law needs Ceq > 0, got Ceq = %1").arg(number(Ceq));
+    if (!(Cs > 0.0 && Cs <= Ceq))
+        return KvpReactiveTransport::tr("the wall law needs 0 < Cs <= Ceq, got Cs = %1 and Ceq = %2")
+            .arg(number(Cs), number(Ceq));
+    if (!(Ko * d < 6.0 * D0 * Ceq))
+        return KvpReactiveTransport::tr("the wall law needs Ko d < 6 D0 Ceq, got Ko d = %1 and 6 D0 Ceq = %2")
+            .arg(number(Ko * d), number(6.0 * D0 * Ceq));
+    return QString();
+}
+}
+
+bool KvpPipeNonLinearReaction::checkWallData() const
+{
+    for (int id = 0; id < mesh()->numCells(); ++id) {
+        const auto* element = dynamic_cast<const KvElement*>(mesh()->cell(id));
+        if (!element || !supportsCellType(element->type()))
+            continue;
+        const KvIntegrationRule& rule = elementIntegrationRule(element->type());
+        for (int i = 0; i < rule.numPoints(); ++i) {
+            const WallData w = wallDataAt(element, &rule.point(i), i);
+            const QString fault = wallFault(w.D0, w.d, w.Cs, w.Ko, w.Ceq);
+            if (fault.isEmpty())
+                continue;
+            logger().log(KvLogCategory::Failure, tr("%1: Invalid pipe wall data of material %2: %3.")
+                                                     .arg(pluginName())
+                                                     .arg(element->propertyIndex(0) + 1)
+                                                     .arg(fault));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool KvpPipeNonLinearReaction::reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point,
@@ -62,14 +120,10 @@ bool KvpPipeNonLinearReaction::reactionRate(const KvElement* element, const arma
         logger().log(KvLogCategory::Failure, tr("%1: Not supported non-linear reaction for multispecies").arg(pluginName()));
         return false;
     }
-    const double d = pipeDiameterAt(element, point, naturalCoords);
-    arma::mat D;
-    fillMatrixFromPropertyAc(propertyAc(DispersionProperty), element, nullptr, -1, D);
-    const double Cs = propertyAc(ThresholdProperty)->scalarValueAt(element, naturalCoords, point);
-    const double Ko = propertyAc(DissolutionProperty)->scalarValueAt(element, naturalCoords, point);
-    const double Ceq = propertyAc(EquilibriumProperty)->scalarValueAt(element, naturalCoords, point);
+    const WallData w = wallDataAt(element, naturalCoords, point);
+    const double d = w.d, Cs = w.Cs, Ko = w.Ko, Ceq = w.Ceq;
 
-    const double f = std::pow(1.0 - Ko * d / (6.0 * D(0, 0) * Ceq), -1.0);
+    const double f = std::pow(1.0 - Ko * d / (6.0 * w.D0 * Ceq), -1.0);
     const double c = arma::dot(N, nodeValues);
     const double u = 1.0 - c / Ceq;
     const double rate = Cs > c ? u * f * Ko : std::pow(u, 4.0) * std::pow(1.0 - Cs / Ceq, -3.0) * f * Ko;

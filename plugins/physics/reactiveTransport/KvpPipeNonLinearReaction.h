@@ -12,7 +12,8 @@
 // Cs, Ko, Ceq ("Cs", "Ko", "Ceq", properties 6 to 8), D0 the first entry of "D" for the cell,
 // d the pipe diameter. "m" (property 9) is required and checked but not used. The flux through
 // the wall, rate pi d per unit pipe length, is the source 4 rate / d per unit volume:
-// rhs(a) += rate pi d (W / A) N_a.
+// rhs(a) += rate pi d (W / A) N_a. The data must keep f finite and positive: D0 > 0, Ceq > 0,
+// 0 < Cs <= Ceq and Ko d < 6 D0 Ceq wherever the rate is taken.
 class KvpPipeNonLinearReaction : public KvpChemicalPipe
 {
 public:
@@ -29,4 +30,14 @@ protected:
     bool reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point, const arma::vec& N,
                       const arma::vec& nodeValues, double weight, arma::vec& rhs, arma::mat& matrix, bool fillRhs,
                       bool fillMatrix) override;
+
+private:
+    // The wall data at an integration point (xi null, point -1: the cell as a whole).
+    struct WallData
+    {
+        double D0, d, Cs, Ko, Ceq;
+    };
+    WallData wallDataAt(const KvElement* element, const arma::vec* xi, int point) const;
+    // Refuses wall data that leave f undefined, negative or zero, naming the cell's material.
+    bool checkWallData() const;
 };

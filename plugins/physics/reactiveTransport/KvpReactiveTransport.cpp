@@ -276,8 +276,9 @@ bool KvpReactiveTransport::checkBoundaryValues(int n) const
     // Three coefficients per species: a 3-vector for one species, a 3 x n matrix for n.
     const KvBoundaryConditionAccessor* mixed = bcAc(MixedValue);
     if (mixed && (mixed->info()->rows() != 3 || mixed->info()->cols() != n))
-        return checkFailed(tr("%1: Invalid dimension for Mixed boundary condition.\nValue should be a vector or a matrix with rows equal to the number of species.")
-                               .arg(pluginName()));
+        return checkFailed(tr("%1: Invalid dimension for Mixed boundary condition.\nValue should hold three coefficients per species: a 3-vector for one species, a 3 x n matrix (one column per species) for n species; here n = %2.")
+                               .arg(pluginName())
+                               .arg(n));
     return true;
 }
 

@@ -196,7 +196,9 @@ bool NodeChemistry::saveStep(IPhreeqc& engine, int node) const
     const double dt = timeStep();
     const arma::vec old = valuesOf(before, node, NumSpecies);
     const arma::vec rates = reactionRates(r.ions, old, setting(_dialect.firstSetting() + Porosity), dt);
-    const arma::vec porosity = porosityAfterStep(r.ions, old, valuesOf(porosityBefore, node, NumPorosityValues), dt);
+    const arma::vec porosity = porosityOfStep(r.ions, old, valuesOf(porosityBefore, node, NumPorosityValues), node);
+    if (porosity.is_empty())
+        return false;
     if (!writeNodeValues(
             node, {{IonSol, rates}, {SIndex, r.indices}, {Mineral, r.reactants}, {EqRxn, r.phases}, {PoroM, porosity}}))
         return false;
@@ -210,6 +212,20 @@ void NodeChemistry::savePH(int node, const arma::vec& record) const
     const double value = -record(NumSpecies - 1);  // the record holds log10 of the H+ activity
     if (pH && pH->valueSize() == 1)
         pH->setValue(node, &value);
+}
+
+arma::vec NodeChemistry::porosityOfStep(const arma::vec& now, const arma::vec& before, const arma::vec& previous,
+                                        int node) const
+{
+    if (porosityCanStep(previous(0)))
+        return porosityAfterStep(now, before, previous, timeStep());
+    _physics.logger().log(KvLogCategory::Trace,
+                          tr("%1: Porosity %2 of node %3 before the step is not between 0 and 1; the porosity is left "
+                             "as it was.")
+                              .arg(_physics.pluginName(), QString::number(previous(0), 'g', 6))
+                              .arg(node + 1));
+    const KvValueAccessor* current = nodeValues(PoroM, NumPorosityValues, true);
+    return current ? valuesOf(current, node, NumPorosityValues) : arma::vec();
 }
 
 bool NodeChemistry::saveBoundary(IPhreeqc& engine, arma::vec& boundarySpeciesValues) const

@@ -85,6 +85,9 @@ private:
     void savePH(int node, const arma::vec& record) const;
     bool nodeRuns(const std::string& type, int node, bool& runs) const;
     bool clearRates(int node) const;
+    // The porosity triple after a step from the one before it (previous); when the update is not
+    // defined for it, the node's porosity as it was, with a level-2 message; empty on failure.
+    arma::vec porosityOfStep(const arma::vec& now, const arma::vec& before, const arma::vec& previous, int node) const;
 
     KvpReactiveTransport& _physics;
     const Dialect& _dialect;

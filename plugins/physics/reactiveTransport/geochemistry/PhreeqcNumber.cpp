@@ -1,16 +1,17 @@
 #include "PhreeqcNumber.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace Geochem {
 
 std::string phreeqcNumber(double x)
 {
+    // "%g" as the "C" locale writes it, whatever locale the host has set.
     char text[32];
-    std::snprintf(text, sizeof text, "%g", x);
-    return text;
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 6);
+    return std::string(text, end.ptr);
 }
 
 std::string joined(const char* text, double x, const char* after)

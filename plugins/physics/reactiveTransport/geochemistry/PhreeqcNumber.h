@@ -6,7 +6,8 @@
 namespace Geochem {
 
 // A number as "%g" writes it: at most six significant digits, the shorter of fixed and
-// exponent notation, no trailing zeros, an exponent of at least two digits (1e-05, 2.5e+06).
+// exponent notation, no trailing zeros, an exponent of at least two digits (1e-05, 2.5e+06),
+// always with a decimal point '.'.
 std::string phreeqcNumber(double x);
 
 // text, then x as phreeqcNumber writes it, then after.

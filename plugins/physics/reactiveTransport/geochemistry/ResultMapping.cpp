@@ -79,4 +79,9 @@ arma::vec porosityAfterStep(const arma::vec& now, const arma::vec& before, const
     return arma::vec{p0, p1, p2};
 }
 
+bool porosityCanStep(double o0)
+{
+    return o0 > 0.0 && o0 < 1.0;
+}
+
 } // namespace Geochem

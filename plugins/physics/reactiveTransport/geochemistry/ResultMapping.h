@@ -57,4 +57,7 @@ arma::vec reactionRates(const arma::vec& now, const arma::vec& before, double ph
 // p2 = log10(p0) (p0 / o0) o2 / log10(o0).
 arma::vec porosityAfterStep(const arma::vec& now, const arma::vec& before, const arma::vec& previous, double dt);
 
+// Whether the update above is defined for the porosity o0 before the step: 0 < o0 < 1.
+bool porosityCanStep(double o0);
+
 } // namespace Geochem

@@ -187,3 +187,35 @@ TEST(OmMeshData, ClearKeepsTheSlotAndReleaseLeavesNothingToReach)
     EXPECT_EQ(coords->valueAt(0), nullptr);
     EXPECT_FALSE(mesh.load(env, square));
 }
+
+TEST(OmMeshData, CellsOfAReleasedMeshNeverReachTheNextMeshInItsSlot)
+{
+    LuaEnv env;
+    auto a = std::make_unique<CellGrid>();
+    ASSERT_TRUE(a->load(env, "mesh = { nodes = {{0,0},{1,0},{1,1},{0,1},{0.5,0},{1,0.5},{0.5,1},{0,0.5}},"
+                             " cells = {{type = 5, nodes = {1,2,3,4,5,6,7,8}}} }"));
+    KvCell* stale = a->cell(0);
+    const quint8 slot = OpenMesh3D::meshId(a.get());
+    a->nodeData().releaseMemory();
+
+    CellGrid b;
+    ASSERT_EQ(OpenMesh3D::meshId(&b), slot);
+    ASSERT_TRUE(b.load(env, "mesh = { nodes = {{0,0},{1,0},{2,0},{0,1},{1,1},{2,1},{3,0},{3,1}},"
+                            " cells = {{type = 4, nodes = {7,8,6,3, 1,2,5,4, 2,3,6,5}}} }"));
+    const KvCell* middle = b.adjacentCell(b.cell(1), 1);
+    ASSERT_EQ(middle, b.cell(2));
+
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(stale->node(i), -1) << i;
+    const int nodes[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_FALSE(stale->setNodes(nodes, a.get()));
+    stale->setActive(false, a.get());
+    EXPECT_EQ(b.cell(0)->node(0), 6);
+    EXPECT_TRUE(b.nodeCellsBall(6).contains(b.cell(0)));
+
+    a.reset();
+    EXPECT_EQ(b.om().n_faces(), 3u);
+    EXPECT_EQ(b.adjacentCell(b.cell(1), 1), middle);
+    EXPECT_EQ(b.nodeCellsValence(6), 1);
+    EXPECT_EQ(b.cell(0)->node(0), 6);
+}

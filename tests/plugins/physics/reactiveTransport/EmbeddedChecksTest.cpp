@@ -86,6 +86,18 @@ const CheckCase cases[] = {
      "{0, 0}", "", "ReactiveTransport: Unsupported for multispecies."},
     {"WallValid", "pipeNonLinearReaction", 2, "", "D = 1e-9, k = 1, phi = 1, h = 1, v = {1e-5, 0}, Dp = 0.05, Cs = 1, Ko = 1e-7, Ceq = 2, m = 1",
      "0", "", ""},
+    {"WallPlugFlow", "pipeNonLinearReaction", 2, "", "D = 0, k = 1, phi = 1, h = 1, v = {1e-5, 0}, Dp = 0.05, Cs = 1, Ko = 1e-7, Ceq = 2, m = 1",
+     "0", "", "ReactiveTransport: Invalid pipe wall data of material 1: the wall law needs a dispersion D0 > 0, got D0 = 0."},
+    {"WallCeqZero", "pipeNonLinearReaction", 2, "", "D = 1e-9, k = 1, phi = 1, h = 1, v = {1e-5, 0}, Dp = 0.05, Cs = 1, Ko = 1e-7, Ceq = 0, m = 1",
+     "0", "", "ReactiveTransport: Invalid pipe wall data of material 1: the wall law needs Ceq > 0, got Ceq = 0."},
+    {"WallCsAboveCeq", "pipeNonLinearReaction", 2, "", "D = 1e-9, k = 1, phi = 1, h = 1, v = {1e-5, 0}, Dp = 0.05, Cs = 3, Ko = 1e-7, Ceq = 2, m = 1",
+     "0", "", "ReactiveTransport: Invalid pipe wall data of material 1: the wall law needs 0 < Cs <= Ceq, got Cs = 3 and Ceq = 2."},
+    {"WallCsZero", "pipeNonLinearReaction", 2, "", "D = 1e-9, k = 1, phi = 1, h = 1, v = {1e-5, 0}, Dp = 0.05, Cs = 0, Ko = 1e-7, Ceq = 2, m = 1",
+     "0", "", "ReactiveTransport: Invalid pipe wall data of material 1: the wall law needs 0 < Cs <= Ceq, got Cs = 0 and Ceq = 2."},
+    {"WallFasterThanTheBulk", "pipeNonLinearReaction", 2, "", "D = 1e-9, k = 1, phi = 1, h = 1, v = {1e-5, 0}, Dp = 0.05, Cs = 1, Ko = 1e-6, Ceq = 2, m = 1",
+     "0", "", "ReactiveTransport: Invalid pipe wall data of material 1: the wall law needs Ko d < 6 D0 Ceq, got Ko d = 5e-08 and 6 D0 Ceq = 1.2e-08."},
+    {"WallCsAtCeqValid", "pipeNonLinearReaction", 2, "", "D = 1e-9, k = 1, phi = 1, h = 1, v = {1e-5, 0}, Dp = 0.05, Cs = 2, Ko = 1e-7, Ceq = 2, m = 1",
+     "0", "", ""},
 
     {"InterfaceMultispecies", "interface", 2, "", fracture, "{0, 0}", "", "ReactiveTransport: Unsupported for multispecies."},
     {"InterfaceWithoutCellsNode", "interface", 2, "", fracture, "0",
@@ -121,3 +133,17 @@ TEST_P(EmbeddedChecks, GiveTheirMessageOrPass)
 
 INSTANTIATE_TEST_SUITE_P(Messages, EmbeddedChecks, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST(EmbeddedChecks, WallDataNameTheirMaterial)
+{
+    // The second pipe's material holds Ceq below Cs.
+    const QString mesh = "{ nodes = {{0,0},{1,0},{2,0}}, cells = {{ type = 0, nodes = {1,2, 2,3}, material = {1, 2} }} }";
+    const QString wall = "D = 1e-9, k = 1, phi = 1, h = 1, v = {1e-5, 0}, Dp = 0.05, Cs = 0.5, Ko = 1e-7, m = 1";
+    const QString physics =
+        QString("{ type = 'pipeNonLinearReaction', properties = {{ %1, Ceq = 2 }, { %1, Ceq = 0.4 }},"
+                " stateVars = { C = 0 } }")
+            .arg(wall);
+    expectCheckOutcome(model(mesh, physics, "{ steady = true }"),
+                       "ReactiveTransport: Invalid pipe wall data of material 2: the wall law needs 0 < Cs <= Ceq, got "
+                       "Cs = 0.5 and Ceq = 0.4.");
+}

@@ -55,11 +55,13 @@ const CheckCase cases[] = {
     {"MixedOfWrongSize", 2, 1, "", "D = 1, k = 1, phi = 0.3, h = 1, v = {0,0}",
      "{ type = 'third kind boundary', borders = 'xmax', ['C-q'] = {1, 2} }",
      "ReactiveTransport: Invalid dimension for Mixed boundary condition.\n"
-     "Value should be a vector or a matrix with rows equal to the number of species."},
+     "Value should hold three coefficients per species: a 3-vector for one species, a 3 x n matrix (one column per "
+     "species) for n species; here n = 1."},
     {"MixedOfTwoSpeciesNeedsThreeRows", 2, 2, "", "D = 1, k = 1, phi = 0.3, h = 1, v = {0,0}",
      "{ type = 'third kind boundary', borders = 'xmax', ['C-q'] = {{1, 2}, {3, 4}} }",
      "ReactiveTransport: Invalid dimension for Mixed boundary condition.\n"
-     "Value should be a vector or a matrix with rows equal to the number of species."},
+     "Value should hold three coefficients per species: a 3-vector for one species, a 3 x n matrix (one column per "
+     "species) for n species; here n = 2."},
     {"ValidWithoutBoundaries", 2, 1, "", "D = 1, k = 1, phi = 0.3, h = 1, v = {0,0}", "", ""},
     {"ValidVelocityAsGaussAttribute", 2, 1, "", "D = 1, k = 1, phi = 0.3, h = 1", "", ""},
     {"ValidDispersionPerSpecies", 2, 2, "multiDispersion = true", "D = {1, 2}, k = 1, phi = 0.3, h = 1, v = {0,0}", "", ""},

@@ -133,6 +133,29 @@ TEST(StepSave, NoChangeGivesNoRateAndTheSamePorosity)
     expectValues(fixture.nodeValues(PoroM, 0), {0.3, 1e-12, 2}, 1e-12);
 }
 
+TEST(StepSave, PorosityOutsideZeroToOneIsLeftAsItWas)
+{
+    // The update divides by o0, 1 - o0 and log10(o0).
+    for (double o0 : {0.0, 1.0, -0.2, 1.5, std::nan("")}) {
+        SCOPED_TRACE(o0);
+        GeochemFixture fixture(GeochemFixture::Iphreeqc);
+        prepareStep(fixture, 1);
+        fixture.setNodeValues(PoroMCompanion, 1, {o0, 1e-12, 2});
+        fixture.setNodeValues(PoroM, 1, {0.25, 3e-12, 4});
+        IPhreeqc engine;
+        serve(engine, Scripted::nodeTable({stepRecord(0.0015, std::log10(2e-7))}));
+        LogCapture log("ReactiveTransport.*");
+        ASSERT_TRUE(fixture.saveStep(engine, 1));
+        expectValues(fixture.nodeValues(PoroM, 1), {0.25, 3e-12, 4});
+        expectValues(fixture.nodeValues(IonSol, 1), {0.015, 0, 0, 0, 0, 0, 0}, 1e-12);
+        EXPECT_EQ(log.texts("ReactiveTransport.2"),
+                  QStringList{QString("ReactiveTransport: Porosity %1 of node 2 before the step is not between 0 and 1; "
+                                      "the porosity is left as it was.")
+                                  .arg(QString::number(o0, 'g', 6))});
+        EXPECT_TRUE(log.texts("ReactiveTransport.4").isEmpty());
+    }
+}
+
 TEST(StepSave, FallingHydrogenRateIsTurnedPositiveAndDividedAgain)
 {
     const struct

@@ -2,6 +2,7 @@
 // calcite and dolomite in an undersaturated water, the boundary solution (MgCl2, "Alkalanity")
 // prescribed at the inlet nodes. No reference run exists for it: its profiles must converge as
 // the step and the cell are halved.
+#include "DecimalCommaLocale.h"
 #include "KvValueAccessor.h"
 #include "KvpFemPhysicsCommon.h"
 #include "ModelRunner.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@
 #include <cstdio>
 
 namespace {
-const int PH = 4, Mineral = 8;
+const int PH = 4, Mineral = 8, PoroM = 10;
 
 const char* const physics = R"({
     type = "chemicalReaction",
@@ -88,11 +90,54 @@ arma::rowvec change(const arma::mat& a, const arma::mat& b, int cells)
 }
 }
 
+namespace {
+QString columnModel(int cells)
+{
+    const StructuredMesh mesh(KvQuad4, {cells, 1, 1}, {0.01 * cells, 0.01, 1.0});
+    return QString("{ mesh = %1, physics = %2, time = { start = 0, stop = 500, step = 100 } }")
+        .arg(mesh.lua(), QString(physics).arg(KAVRA_GEOCHEM_DATABASE));
+}
+
+// Every file a run of the column leaves in its folder (the CSV results and the engine's files),
+// by name.
+QMap<QString, QByteArray> columnFiles(int cells)
+{
+    ModelRunner runner(columnModel(cells));
+    const QString here = QDir::currentPath();
+    EXPECT_TRUE(QDir::setCurrent(runner.directory()));
+    const bool ran = runner.load() && runner.model().run(runner.directory() + "/results.csv");
+    QDir::setCurrent(here);
+    EXPECT_TRUE(ran) << runner.error().toStdString();
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(runner.directory()).entryList(QDir::Files)) {
+        QFile file(runner.directory() + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        files.insert(name, file.readAll());
+    }
+    return files;
+}
+}
+
+TEST(KineticColumn, ADecimalCommaLocaleGivesTheBytesOfTheCLocale)
+{
+    // One cell: a node's inputs, selected output and dumps; three cells: the column and its CSV.
+    for (int cells : {1, 3}) {
+        SCOPED_TRACE(cells);
+        const QMap<QString, QByteArray> expected = columnFiles(cells);
+        EXPECT_TRUE(expected.contains("results.csv"));
+        EXPECT_TRUE(expected.contains("calcite0.sel"));
+        DecimalCommaLocale locale;
+        SKIP_WITHOUT_DECIMAL_COMMA(locale);
+        const QMap<QString, QByteArray> files = columnFiles(cells);
+        EXPECT_EQ(files.keys(), expected.keys());
+        for (const QString& name : expected.keys())
+            EXPECT_EQ(files.value(name).toStdString(), expected.value(name).toStdString()) << name.toStdString();
+    }
+}
+
 TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
 {
-    const StructuredMesh mesh(KvQuad4, {10, 1, 1}, {0.1, 0.01, 1.0});
-    ModelRunner runner(QString("{ mesh = %1, physics = %2, time = { start = 0, stop = 500, step = 100 } }")
-                           .arg(mesh.lua(), QString(physics).arg(KAVRA_GEOCHEM_DATABASE)));
+    ModelRunner runner(columnModel(10));
     const QString here = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(runner.directory()));
     const bool loaded = runner.load();
@@ -105,6 +150,7 @@ TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
     const arma::mat values = runner.values();
     const arma::mat x = runner.coordinates();
     const KvValueAccessor* minerals = runner.model().physics()->nodeAttrAc(Mineral);
+    const KvValueAccessor* porosity = runner.model().physics()->nodeAttrAc(PoroM);
     for (int node = 0; node < runner.numNodes(); ++node) {
         SCOPED_TRACE(node);
         const arma::uword n = arma::uword(node);
@@ -116,6 +162,13 @@ TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
             EXPECT_NEAR(-std::log10(values(n, 6)), 7.0, 0.05);
             continue;
         }
+        // Each step updates the porosity triple of the step before, from the model's values on:
+        // dissolution opens the pores a little.
+        const double* poroM = porosity->value(node);
+        EXPECT_GT(poroM[0], 0.3);
+        EXPECT_LT(poroM[0], 0.3001);
+        EXPECT_NEAR(poroM[1], 1e-12, 1e-14);
+        EXPECT_NEAR(poroM[2], 1.0, 1e-2);
         // The water dissolves calcite: less calcite, and more calcium where the inflow has not
         // yet come.
         EXPECT_LT(minerals->value(node)[0], 0.05);

@@ -206,7 +206,8 @@ TEST(FacetGridMesh, CellsThatCannotBeFacesFailTheLoadWithAMessage)
 // A second quadrilateral on the corners of the first, in each order around them, both ways round.
 TEST(FacetGridMesh, QuadrilateralOnTheCornersOfAnotherIsRefusedInAnyOrder)
 {
-    const char* orders[] = {"1,2,3,4", "2,3,4,1", "4,3,2,1", "3,2,1,4", "1,3,2,4", "4,2,3,1", "1,2,4,3", "3,4,2,1"};
+    // (Orders that fold the quadrilateral are refused by the loader before the mesh sees them.)
+    const char* orders[] = {"1,2,3,4", "2,3,4,1", "3,4,1,2", "4,1,2,3", "4,3,2,1", "3,2,1,4", "2,1,4,3", "1,4,3,2"};
     LuaEnv env;
     for (const char* order : orders) {
         LogCapture log(QStringLiteral("KavraMeshTest.*"));

@@ -25,11 +25,12 @@ public:
     // J = dN X at point p of this shape, X one row per node.
     void jacobian(int point, const arma::mat& X, arma::mat& J) const;
 
-    // The same two for a dimension known at compile time: X holds one row of coordinates per
-    // node, dNdx[a] the cartesian gradient of function a.
-    template <int Dim>
+    // The same two for a dimension known at compile time and, when FixedB is not 0, the number
+    // of shape functions: X holds one row of coordinates per node, dNdx[a] the cartesian
+    // gradient of function a.
+    template <int Dim, int FixedB = 0>
     void jacobian(int point, const double (*X)[3], double (&J)[Dim][Dim]) const;
-    template <int Dim>
+    template <int Dim, int FixedB = 0>
     void cartesianDerivatives(int point, const double (&J)[Dim][Dim], double (*dNdx)[Dim], double& detJ) const;
 
 private:
@@ -38,14 +39,14 @@ private:
     std::vector<arma::mat> _derivatives;
 };
 
-template <int Dim>
+template <int Dim, int FixedB>
 void KvShapeAtPoints::jacobian(int point, const double (*X)[3], double (&J)[Dim][Dim]) const
 {
     const arma::mat& dN = naturalDerivatives(point);
-    if (dN.n_rows != Dim)
+    if (dN.n_rows != Dim || (FixedB > 0 && dN.n_cols != FixedB))
         throw std::invalid_argument("KvShapeAtPoints::jacobian: the nodes do not fit the shape");
     const double* d = dN.memptr();
-    const arma::uword B = dN.n_cols;
+    const arma::uword B = FixedB > 0 ? FixedB : dN.n_cols;
     for (int c = 0; c < Dim; ++c)
         for (int r = 0; r < Dim; ++r) {
             double sum = 0.0;
@@ -55,13 +56,13 @@ void KvShapeAtPoints::jacobian(int point, const double (*X)[3], double (&J)[Dim]
         }
 }
 
-template <int Dim>
+template <int Dim, int FixedB>
 void KvShapeAtPoints::cartesianDerivatives(int point, const double (&J)[Dim][Dim], double (*dNdx)[Dim],
                                            double& detJ) const
 {
     static_assert(Dim >= 1 && Dim <= 3, "a Jacobian of size 1 to 3");
     const arma::mat& dN = naturalDerivatives(point);
-    if (dN.n_rows != Dim)
+    if (dN.n_rows != Dim || (FixedB > 0 && dN.n_cols != FixedB))
         throw std::invalid_argument("KvShapeAtPoints::cartesianDerivatives: the Jacobian does not fit the shape");
     double det, inv[Dim][Dim];
     if constexpr (Dim == 1) {
@@ -85,7 +86,8 @@ void KvShapeAtPoints::cartesianDerivatives(int point, const double (&J)[Dim][Dim
     if (det == 0.0 || !std::isfinite(det))
         throw std::domain_error("KvShapeAtPoints::cartesianDerivatives: singular Jacobian");
     const double* d = dN.memptr();
-    for (arma::uword a = 0; a < dN.n_cols; ++a)
+    const arma::uword B = FixedB > 0 ? FixedB : dN.n_cols;
+    for (arma::uword a = 0; a < B; ++a)
         for (int r = 0; r < Dim; ++r) {
             double sum = 0.0;
             for (int k = 0; k < Dim; ++k)

@@ -72,7 +72,9 @@ bool KvpLinearReaction::reactionRate(const KvElement*, const arma::vec*, int, co
 {
     if (!fillMatrix)
         return true;
-    const KvMatrix& M = reactionMatrix();
+    if (!_rates)
+        _rates = &reactionMatrix();
+    const KvMatrix& M = *_rates;
     const int n = int(M.n_rows);
     const int nodes = int(N.n_elem);
     for (int i = 0; i < n; ++i)

@@ -29,4 +29,5 @@ private:
     const KvMatrix& reactionMatrix() const;
 
     mutable KvMatrix _converted;
+    const KvMatrix* _rates = nullptr;  // the matrix, found at the first element (not copied)
 };

@@ -8,18 +8,19 @@
 #include "KvGaussAccessor.h"
 #include "KvShape.h"
 #include "KvShapeAtPoints.h"
-#include "KvValueInfo.h"
 #include "KvValueAccessor.h"
 #include "KvpFemMatrixSet.h"
 #include "KvpFemVectorSet.h"
 #include "PhysicsMetaData.h"
 #include "ReactiveTransportConstants.h"
 #include "SpeciesLayout.h"
+#include "TransportKernels.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 using namespace PhysicsMetaData;
+using namespace TransportKernels;
 
 namespace {
 // Ids of the metadata map.
@@ -102,85 +103,6 @@ void checkSizes(const arma::mat& M, arma::uword rows, arma::uword cols)
     }
 }
 
-const int MaxNodes = 27;
-const double noTensor[3][3] = {};
-const double noVelocity[3] = {};
-
-// The interpolation at one point: N, the cartesian gradient G[a] of each function and |det J|.
-template <int Dim>
-struct PointShape
-{
-    const arma::vec* N = nullptr;
-    double G[MaxNodes][Dim];
-    double detJ = 0.0;
-};
-
-// T += W G' Q with Q = phi D G - v N', the dispersive and advective flux of each trial
-// function; T is B x B, column by column.
-template <int Dim, int FixedB>
-void addFluxProduct(double W, double phi, const double (&D)[3][3], const double* v, const PointShape<Dim>& s, int B,
-                    double* T)
-{
-    const int size = FixedB > 0 ? FixedB : B;
-    const double* N = s.N->memptr();
-    for (int b = 0; b < size; ++b) {
-        double Q[Dim];
-        for (int i = 0; i < Dim; ++i) {
-            double sum = 0.0;
-            for (int k = 0; k < Dim; ++k)
-                sum += D[i][k] * s.G[b][k];
-            Q[i] = phi * sum - v[i] * N[b];
-        }
-        for (int a = 0; a < size; ++a) {
-            double sum = 0.0;
-            for (int k = 0; k < Dim; ++k)
-                sum += s.G[a][k] * Q[k];
-            T[b * size + a] += W * sum;
-        }
-    }
-}
-
-// M += s N N'; M is B x B, column by column.
-template <int FixedB>
-void addMass(double s, const arma::vec& N, int B, double* M)
-{
-    const int size = FixedB > 0 ? FixedB : B;
-    const double* n = N.memptr();
-    for (int b = 0; b < size; ++b)
-        for (int a = 0; a < size; ++a)
-            M[b * size + a] += s * n[a] * n[b];
-}
-
-// A property value as a d x d tensor: a scalar s gives s I, a vector its diagonal, a matrix
-// its leading block.
-void tensorOf(const double* value, const KvValueInfo& info, int d, double (&D)[3][3])
-{
-    for (int i = 0; i < d; ++i)
-        for (int j = 0; j < d; ++j) {
-            if (info.kind() == KvValueInfo::Scalar)
-                D[i][j] = i == j ? value[0] : 0.0;
-            else if (info.kind() == KvValueInfo::Vector)
-                D[i][j] = i == j && i < info.rows() ? value[i] : 0.0;
-            else
-                D[i][j] = i < info.rows() && j < info.cols() ? value[i * info.cols() + j] : 0.0;
-        }
-}
-
-// The tensor of species k from a "multiDispersion" value: a row of n rows as its diagonal, a
-// d x d block of n d rows, or one number per species.
-void speciesTensorOf(const double* value, const KvValueInfo& info, int n, int d, int k, double (&D)[3][3])
-{
-    const int cols = info.cols();
-    for (int i = 0; i < d; ++i)
-        for (int j = 0; j < d; ++j) {
-            if (cols > 1 && info.rows() == n)
-                D[i][j] = i == j ? value[k * cols + i] : 0.0;
-            else if (cols > 1)
-                D[i][j] = value[(k * d + i) * cols + j];
-            else
-                D[i][j] = i == j ? value[k] : 0.0;
-        }
-}
 }
 
 struct KvpReactiveTransport::ElementSetup
@@ -330,6 +252,29 @@ void KvpReactiveTransport::addSpeciesToElementVector(int k, int n, const arma::v
         V(SpeciesLayout::index(int(i), k, n)) += v(i);
 }
 
+void KvpReactiveTransport::addBlocks(const SpeciesBlocks& blocks, int n, arma::mat* stiffness, arma::mat* capacity)
+{
+    const arma::uword B = arma::uword(blocks.numFunctions());
+    for (int k = 0; k < n; ++k) {
+        if (stiffness) {
+            addSpeciesToElementMatrix(k, n, blocks.transport(), B, *stiffness);
+            if (blocks.ownTransport())
+                addSpeciesToElementMatrix(k, n, blocks.transport(k), B, *stiffness);
+        }
+        if (capacity)
+            addSpeciesToElementMatrix(k, n, blocks.ownStorage() ? blocks.storage(k) : blocks.storage(), B, *capacity);
+    }
+}
+
+void KvpReactiveTransport::nodeCoordinates(const KvElement* element, int d, double (*X)[3]) const
+{
+    const int numNodes = element->numNodes();
+    if (numNodes > MaxNodes)
+        throw std::invalid_argument("KvpReactiveTransport: an element of more than 27 nodes");
+    for (int a = 0; a < numNodes; ++a)
+        std::copy_n(coordAccessor()->value(element->node(a)), d, X[a]);
+}
+
 const KvpReactiveTransport::ElementSetup& KvpReactiveTransport::elementSetup()
 {
     if (_setup)
@@ -379,6 +324,26 @@ void KvpReactiveTransport::readCoefficients(const ElementSetup& s, const KvEleme
     std::copy(v, v + s.d, c.v);
 }
 
+Coefficients KvpReactiveTransport::materialCoefficients(const ElementSetup& s, const KvElement* element)
+{
+    // The properties are read from property set 0, where a value that needs no point depends
+    // on the material row only.
+    const int row = element->propertyIndex(0);
+    Coefficients read;
+    if (row < 0) {
+        readCoefficients(s, element, nullptr, -1, read);
+        return read;
+    }
+    if (size_t(row) >= _materials.size())
+        _materials.resize(size_t(row) + 1);
+    std::unique_ptr<Coefficients>& c = _materials[size_t(row)];
+    if (!c) {
+        readCoefficients(s, element, nullptr, -1, read);
+        c.reset(new Coefficients(read));
+    }
+    return *c;
+}
+
 KvpReactiveTransport::RuleShapes KvpReactiveTransport::ruleShapes(const KvElement* element,
                                                                   const KvIntegrationRule& rule) const
 {
@@ -408,9 +373,6 @@ void KvpReactiveTransport::pointShape(const RuleShapes& shapes, const arma::mat&
     shapes.interpolation.cartesianDerivatives(p, J, dN, detJ);
 }
 
-// The blocks that all species share (dispersion with advection, storage) are summed over the
-// points and added once per species; a species with its own dispersion or retardation gets a
-// block of its own for that term.
 template <int Dim, int FixedB>
 KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementArrays(const ElementSetup& s, const TypeShapes& shapes,
                                                                      const KvElement* element,
@@ -418,13 +380,8 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementArrays(const Eleme
 {
     const int n = s.n;
     const int B = FixedB > 0 ? FixedB : shapes.numFunctions;
-    const int numNodes = element->numNodes();
-    if (numNodes > MaxNodes)
-        throw std::invalid_argument("KvpReactiveTransport::fillElementData: too many nodes");
     double X[MaxNodes][3];
-    const KvValueAccessor* coordinates = coordAccessor();
-    for (int a = 0; a < numNodes; ++a)
-        std::copy_n(coordinates->value(element->node(a)), Dim, X[a]);
+    nodeCoordinates(element, Dim, X);
 
     arma::vec& flux = vectors.useVector(1, true);
     arma::vec& rhs = vectors.useVector(0, true);
@@ -441,57 +398,25 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementArrays(const Eleme
     if (vectors.inUse(0) || vectors.inUse(1))
         fillElementNodeValues(svAc(0), element, ce, B);
 
-    // Blocks: transport and storage of all species, then transport or storage of each species
-    // when it has its own.
-    const size_t blockSize = size_t(B * B);
-    const int ownTransport = s.singleD ? 0 : n, ownStorage = s.singleR ? 0 : n;
-    _blocks.assign(blockSize * size_t(2 + ownTransport + ownStorage), 0.0);
-    double* transport = _blocks.data();
-    double* storage = transport + blockSize;
-    double* speciesTransport = storage + blockSize;
-    double* speciesStorage = speciesTransport + blockSize * size_t(ownTransport);
-
-    Coefficients c;
-    readCoefficients(s, element, nullptr, -1, c);
+    SpeciesBlocks blocks(_blocks, B, s.singleD ? 0 : n, s.singleR ? 0 : n);
+    Coefficients c = materialCoefficients(s, element);
     const KvIntegrationRule& rule = *shapes.rule;
     PointShape<Dim> shape;
     for (int p = 0; p < rule.numPoints(); ++p) {
         const arma::vec& xi = rule.point(p);
         readCoefficients(s, element, &xi, p, c);
         double J[Dim][Dim];
-        shapes.full->jacobian<Dim>(p, X, J);
+        shapes.full->jacobian<Dim, FixedB>(p, X, J);
         shape.N = &shapes.interpolation->values(p);
-        shapes.interpolation->cartesianDerivatives<Dim>(p, J, shape.G, shape.detJ);
+        shapes.interpolation->cartesianDerivatives<Dim, FixedB>(p, J, shape.G, shape.detJ);
         const double W = rule.weight(p) * c.h * shape.detJ;
-
-        if (stiffnessWanted) {
-            addFluxProduct<Dim, FixedB>(W, s.singleD ? c.phi : 0.0, s.singleD ? c.D : noTensor, c.v, shape, B,
-                                        transport);
-            for (int k = 0; k < ownTransport; ++k) {
-                double D[3][3];
-                speciesTensorOf(c.speciesD, *s.dispersion->info(), n, Dim, k, D);
-                addFluxProduct<Dim, FixedB>(W, c.phi, D, noVelocity, shape, B, speciesTransport + size_t(k) * blockSize);
-            }
-        }
-        if (capacityWanted) {
-            if (s.singleR)
-                addMass<FixedB>(W * c.phi * c.R, *shape.N, B, storage);
-            for (int k = 0; k < ownStorage; ++k)
-                addMass<FixedB>(W * c.phi * c.speciesR[k], *shape.N, B, speciesStorage + size_t(k) * blockSize);
-        }
+        if (stiffnessWanted)
+            addTransport<Dim, FixedB>(c, *s.dispersion->info(), n, shape, W, blocks);
+        if (capacityWanted)
+            addStorage<FixedB>(c, *shape.N, W, blocks);
         reactionRate(element, &xi, p, *shape.N, ce, W, rhs, stiffness, vectors.inUse(0), stiffnessWanted);
     }
-
-    const arma::uword size = arma::uword(B);
-    for (int k = 0; k < n; ++k) {
-        if (stiffnessWanted) {
-            addSpeciesToElementMatrix(k, n, transport, size, stiffness);
-            if (ownTransport)
-                addSpeciesToElementMatrix(k, n, speciesTransport + size_t(k) * blockSize, size, stiffness);
-        }
-        if (capacityWanted)
-            addSpeciesToElementMatrix(k, n, s.singleR ? storage : speciesStorage + size_t(k) * blockSize, size, capacity);
-    }
+    addBlocks(blocks, n, stiffnessWanted ? &stiffness : nullptr, capacityWanted ? &capacity : nullptr);
     if (vectors.inUse(1))
         flux = stiffness * ce;
     return FemOk;

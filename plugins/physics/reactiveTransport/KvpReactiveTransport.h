@@ -12,6 +12,10 @@
 class KvCellAccessor;
 class KvShape;
 class KvShapeAtPoints;
+namespace TransportKernels {
+struct Coefficients;
+class SpeciesBlocks;
+}
 
 // Advection, dispersion and retardation of n dissolved species c_k in a porous medium:
 //
@@ -69,18 +73,6 @@ private:
     // What the element routine reads once: the species count, the coefficients' accessors and
     // which of them need the point (the model's data do not change after loading).
     struct ElementSetup;
-    // Material values at a point: D (d x d), R, h, phi, v; with "multiDispersion" or
-    // "multiRetardation" the property's values for all species instead.
-    struct Coefficients
-    {
-        double D[3][3] = {};
-        double R = 1.0;
-        double h = 1.0;
-        double phi = 0.0;
-        double v[3] = {};
-        const double* speciesD = nullptr;
-        const double* speciesR = nullptr;
-    };
     // The element's full shape and its interpolation shape (the full one, or the vertex one
     // without iso-parametric interpolation) at the points of a rule.
     struct RuleShapes
@@ -100,9 +92,11 @@ private:
     const ElementSetup& elementSetup();
     const TypeShapes& typeShapes(const KvElement* element);
     RuleShapes ruleShapes(const KvElement* element, const KvIntegrationRule& rule) const;
+    // The values that need no point for the element's material, read once per material.
+    TransportKernels::Coefficients materialCoefficients(const ElementSetup& setup, const KvElement* element);
     // Reads the values that need no point (point -1) or those that need point.
     void readCoefficients(const ElementSetup& setup, const KvElement* element, const arma::vec* xi, int point,
-                          Coefficients& c) const;
+                          TransportKernels::Coefficients& c) const;
     // The element arrays for a dimension and, when FixedB is not 0, a number of shape functions
     // known at compile time.
     template <int Dim, int FixedB>
@@ -112,6 +106,11 @@ private:
     // from the full shape.
     static void pointShape(const RuleShapes& shapes, const arma::mat& X, int p, arma::vec& N, arma::mat& dN,
                            double& detJ);
+    // The node coordinates of an element, one row of d per node.
+    void nodeCoordinates(const KvElement* element, int d, double (*X)[3]) const;
+    // Adds each species' blocks to the stiffness and capacity (null: not wanted).
+    static void addBlocks(const TransportKernels::SpeciesBlocks& blocks, int n, arma::mat* stiffness,
+                          arma::mat* capacity);
     // M(a n + k, b n + k) += block(a, b) for a B x B block stored column by column.
     static void addSpeciesToElementMatrix(int k, int n, const double* block, arma::uword B, arma::mat& M);
     static void addSpeciesToElementVector(int k, int n, const arma::vec& v, arma::vec& V);
@@ -126,5 +125,6 @@ private:
 
     std::unique_ptr<ElementSetup> _setup;
     TypeShapes _typeShapes[KvNumCellTypes];
+    std::vector<std::unique_ptr<TransportKernels::Coefficients>> _materials;
     std::vector<double> _blocks;  // the element routine's blocks, kept between elements
 };

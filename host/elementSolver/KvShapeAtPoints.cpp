@@ -35,37 +35,32 @@ void KvShapeAtPoints::jacobian(int point, const arma::mat& X, arma::mat& J) cons
     KvShape::jacobianOf(naturalDerivatives(point), X, J);
 }
 
+namespace {
+template <int Dim>
+void cartesianDerivativesOf(const KvShapeAtPoints& table, int point, const arma::mat& J, arma::mat& dNdx,
+                            double& detJ)
+{
+    double fixedJ[Dim][Dim];
+    for (int r = 0; r < Dim; ++r)
+        for (int c = 0; c < Dim; ++c)
+            fixedJ[r][c] = J.at(arma::uword(r), arma::uword(c));
+    // Column a of the Dim x B matrix is the gradient of function a.
+    dNdx.set_size(Dim, table.naturalDerivatives(point).n_cols);
+    table.cartesianDerivatives<Dim>(point, fixedJ, reinterpret_cast<double(*)[Dim]>(dNdx.memptr()), detJ);
+}
+}
+
 void KvShapeAtPoints::cartesianDerivatives(int point, const arma::mat& J, arma::mat& dNdx, double& detJ) const
 {
-    const arma::mat& dN = naturalDerivatives(point);
     const arma::uword d = J.n_rows;
-    if (J.n_cols != d || dN.n_rows != d || d == 0 || d > 3)
+    if (J.n_cols != d || naturalDerivatives(point).n_rows != d || d == 0 || d > 3)
         throw std::invalid_argument("KvShapeAtPoints::cartesianDerivatives: the Jacobian does not fit the shape");
-    const double det = KvShape::determinant(J);
-    if (det == 0.0 || !std::isfinite(det))
-        throw std::domain_error("KvShapeAtPoints::cartesianDerivatives: singular Jacobian");
-    double inv[3][3];
-    if (d == 1) {
-        inv[0][0] = 1.0 / det;
-    } else if (d == 2) {
-        inv[0][0] = J.at(1, 1) / det;
-        inv[0][1] = -J.at(0, 1) / det;
-        inv[1][0] = -J.at(1, 0) / det;
-        inv[1][1] = J.at(0, 0) / det;
-    } else {
-        for (arma::uword r = 0; r < 3; ++r)
-            for (arma::uword c = 0; c < 3; ++c) {
-                const arma::uword r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
-                inv[r][c] = (J.at(r1, c1) * J.at(r2, c2) - J.at(r1, c2) * J.at(r2, c1)) / det;
-            }
+    switch (d) {
+    case 1:
+        return cartesianDerivativesOf<1>(*this, point, J, dNdx, detJ);
+    case 2:
+        return cartesianDerivativesOf<2>(*this, point, J, dNdx, detJ);
+    default:
+        return cartesianDerivativesOf<3>(*this, point, J, dNdx, detJ);
     }
-    dNdx.set_size(d, dN.n_cols);
-    for (arma::uword a = 0; a < dN.n_cols; ++a)
-        for (arma::uword r = 0; r < d; ++r) {
-            double sum = 0.0;
-            for (arma::uword k = 0; k < d; ++k)
-                sum += inv[r][k] * dN.at(k, a);
-            dNdx.at(r, a) = sum;
-        }
-    detJ = std::abs(det);
 }

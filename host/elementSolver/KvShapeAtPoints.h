@@ -2,6 +2,8 @@
 
 #include <armadillo>
 
+#include <cmath>
+#include <stdexcept>
 #include <vector>
 
 class KvIntegrationRule;
@@ -23,8 +25,74 @@ public:
     // J = dN X at point p of this shape, X one row per node.
     void jacobian(int point, const arma::mat& X, arma::mat& J) const;
 
+    // The same two for a dimension known at compile time and, when FixedB is not 0, the number
+    // of shape functions: X holds one row of coordinates per node, dNdx[a] the cartesian
+    // gradient of function a.
+    template <int Dim, int FixedB = 0>
+    void jacobian(int point, const double (*X)[3], double (&J)[Dim][Dim]) const;
+    template <int Dim, int FixedB = 0>
+    void cartesianDerivatives(int point, const double (&J)[Dim][Dim], double (*dNdx)[Dim], double& detJ) const;
+
 private:
     KvShapeAtPoints(const KvShape& shape, const KvIntegrationRule& rule);
     std::vector<arma::vec> _values;
     std::vector<arma::mat> _derivatives;
 };
+
+template <int Dim, int FixedB>
+void KvShapeAtPoints::jacobian(int point, const double (*X)[3], double (&J)[Dim][Dim]) const
+{
+    const arma::mat& dN = naturalDerivatives(point);
+    if (dN.n_rows != Dim || (FixedB > 0 && dN.n_cols != FixedB))
+        throw std::invalid_argument("KvShapeAtPoints::jacobian: the nodes do not fit the shape");
+    const double* d = dN.memptr();
+    const arma::uword B = FixedB > 0 ? FixedB : dN.n_cols;
+    for (int c = 0; c < Dim; ++c)
+        for (int r = 0; r < Dim; ++r) {
+            double sum = 0.0;
+            for (arma::uword k = 0; k < B; ++k)
+                sum += d[k * Dim + arma::uword(r)] * X[k][c];
+            J[r][c] = sum;
+        }
+}
+
+template <int Dim, int FixedB>
+void KvShapeAtPoints::cartesianDerivatives(int point, const double (&J)[Dim][Dim], double (*dNdx)[Dim],
+                                           double& detJ) const
+{
+    static_assert(Dim >= 1 && Dim <= 3, "a Jacobian of size 1 to 3");
+    const arma::mat& dN = naturalDerivatives(point);
+    if (dN.n_rows != Dim || (FixedB > 0 && dN.n_cols != FixedB))
+        throw std::invalid_argument("KvShapeAtPoints::cartesianDerivatives: the Jacobian does not fit the shape");
+    double det, inv[Dim][Dim];
+    if constexpr (Dim == 1) {
+        det = J[0][0];
+        inv[0][0] = 1.0 / det;
+    } else if constexpr (Dim == 2) {
+        det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+        inv[0][0] = J[1][1] / det;
+        inv[0][1] = -J[0][1] / det;
+        inv[1][0] = -J[1][0] / det;
+        inv[1][1] = J[0][0] / det;
+    } else {
+        det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0])
+              + J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+        for (int r = 0; r < Dim; ++r)
+            for (int c = 0; c < Dim; ++c) {
+                const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+                inv[r][c] = (J[r1][c1] * J[r2][c2] - J[r1][c2] * J[r2][c1]) / det;
+            }
+    }
+    if (det == 0.0 || !std::isfinite(det))
+        throw std::domain_error("KvShapeAtPoints::cartesianDerivatives: singular Jacobian");
+    const double* d = dN.memptr();
+    const arma::uword B = FixedB > 0 ? FixedB : dN.n_cols;
+    for (arma::uword a = 0; a < B; ++a)
+        for (int r = 0; r < Dim; ++r) {
+            double sum = 0.0;
+            for (int k = 0; k < Dim; ++k)
+                sum += inv[r][k] * d[a * Dim + arma::uword(k)];
+            dNdx[a][r] = sum;
+        }
+    detJ = std::abs(det);
+}

@@ -44,15 +44,14 @@ const QMap<QString, QVariant>* KvpLinearReaction::physicsMetaDataMap() const
     return &map;
 }
 
-KvMatrix KvpLinearReaction::reactionMatrix() const
+const KvMatrix& KvpLinearReaction::reactionMatrix() const
 {
     const QVariant& value = attribute(ReactionMatrixAttribute);
     if (value.userType() == matrixTypeId())
         return *static_cast<const KvMatrix*>(value.constData());
     QVariant converted = value;
-    if (converted.convert(matrixTypeId()))
-        return converted.value<KvMatrix>();
-    return KvMatrix();
+    _converted = converted.convert(matrixTypeId()) ? converted.value<KvMatrix>() : KvMatrix();
+    return _converted;
 }
 
 bool KvpLinearReaction::checkLoadedData()
@@ -73,9 +72,11 @@ bool KvpLinearReaction::reactionRate(const KvElement*, const arma::vec*, int, co
 {
     if (!fillMatrix)
         return true;
-    const int n = numSpecies();
+    if (!_rates)
+        _rates = &reactionMatrix();
+    const KvMatrix& M = *_rates;
+    const int n = int(M.n_rows);
     const int nodes = int(N.n_elem);
-    const KvMatrix M = reactionMatrix();
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const double x = -M(arma::uword(i), arma::uword(j));

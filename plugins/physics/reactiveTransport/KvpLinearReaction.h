@@ -24,6 +24,10 @@ protected:
                       bool fillMatrix) override;
 
 private:
-    // Attribute 4 as a KvMatrix; an empty matrix when it holds none.
-    KvMatrix reactionMatrix() const;
+    // Attribute 4 as a KvMatrix, without a copy when it holds one; an empty matrix when it
+    // holds none.
+    const KvMatrix& reactionMatrix() const;
+
+    mutable KvMatrix _converted;
+    const KvMatrix* _rates = nullptr;  // the matrix, found at the first element (not copied)
 };

@@ -15,8 +15,13 @@
 #include "PropertyRanges.h"
 #include "ReactiveTransportConstants.h"
 #include "SpeciesLayout.h"
+#include "TransportKernels.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 using namespace PhysicsMetaData;
+using namespace TransportKernels;
 
 namespace {
 // Ids of the metadata map.
@@ -99,78 +104,21 @@ void checkSizes(const arma::mat& M, arma::uword rows, arma::uword cols)
     }
 }
 
-// Q = phi D dN - v N': the dispersive and advective flux of each trial function (d x B).
-template <arma::uword Dim>
-void fluxOperator(double phi, const arma::mat& D, const arma::mat& dN, const arma::vec& v, const arma::vec& N,
-                  arma::mat& Q)
-{
-    const arma::uword B = dN.n_cols;
-    for (arma::uword b = 0; b < B; ++b)
-        for (arma::uword i = 0; i < Dim; ++i) {
-            double sum = 0.0;
-            for (arma::uword k = 0; k < Dim; ++k)
-                sum += D.at(i, k) * dN.at(k, b);
-            Q.at(i, b) = phi * sum - v.at(i) * N.at(b);
-        }
 }
 
-void fillFluxOperator(double phi, const arma::mat& D, const arma::mat& dN, const arma::vec& v, const arma::vec& N,
-                      arma::mat& Q)
+struct KvpReactiveTransport::ElementSetup
 {
-    const arma::uword d = dN.n_rows, B = dN.n_cols;
-    checkSizes(D, d, d);
-    checkSizes(v, d, 1);
-    checkSizes(N, B, 1);
-    Q.set_size(d, B);
-    switch (d) {
-    case 2:
-        return fluxOperator<2>(phi, D, dN, v, N, Q);
-    case 3:
-        return fluxOperator<3>(phi, D, dN, v, N, Q);
-    default:
-        return fluxOperator<1>(phi, D, dN, v, N, Q);
-    }
-}
-
-// M += W dN' Q, the fused stiffness product (B x B).
-template <arma::uword Dim>
-void gradientProduct(double W, const arma::mat& dN, const arma::mat& Q, arma::mat& M)
-{
-    const arma::uword B = dN.n_cols;
-    for (arma::uword b = 0; b < B; ++b)
-        for (arma::uword a = 0; a < B; ++a) {
-            double sum = 0.0;
-            for (arma::uword k = 0; k < Dim; ++k)
-                sum += dN.at(k, a) * Q.at(k, b);
-            M.at(a, b) += W * sum;
-        }
-}
-
-void addGradientProduct(double W, const arma::mat& dN, const arma::mat& Q, arma::mat& M)
-{
-    const arma::uword d = dN.n_rows, B = dN.n_cols;
-    checkSizes(M, B, B);
-    checkSizes(Q, d, B);
-    switch (d) {
-    case 2:
-        return gradientProduct<2>(W, dN, Q, M);
-    case 3:
-        return gradientProduct<3>(W, dN, Q, M);
-    default:
-        return gradientProduct<1>(W, dN, Q, M);
-    }
-}
-
-// M += s N N'.
-void addMass(double s, const arma::vec& N, arma::mat& M)
-{
-    const arma::uword B = N.n_elem;
-    checkSizes(M, B, B);
-    for (arma::uword b = 0; b < B; ++b)
-        for (arma::uword a = 0; a < B; ++a)
-            M.at(a, b) += s * N.at(a) * N.at(b);
-}
-}
+    int n = 0;
+    int d = 0;
+    bool singleD = true, singleR = true;
+    const KvCellAccessor* dispersion = nullptr;
+    const KvCellAccessor* retardation = nullptr;
+    const KvCellAccessor* thickness = nullptr;  // in 2-D only
+    const KvCellAccessor* porosity = nullptr;
+    const KvCellAccessor* velocity = nullptr;
+    const KvGaussAccessor* pointVelocity = nullptr;
+    bool pointD = false, pointR = false, pointH = false, pointPhi = false, pointV = false;
+};
 
 KvpReactiveTransport::KvpReactiveTransport(KvSimulationData* simulationData, const QString& name,
                                            const QString& label, const KvLogCategory& logger)
@@ -289,91 +237,118 @@ bool KvpReactiveTransport::calcDerivedResults(bool)
 
 // ---- element arrays ----
 
-void KvpReactiveTransport::addSpeciesToElementMatrix(int k, const arma::mat& m, arma::mat& M) const
+void KvpReactiveTransport::addSpeciesToElementMatrix(int k, int n, const double* block, arma::uword B, arma::mat& M)
 {
-    const int n = numSpecies();
-    if (m.n_rows == 0)
+    if (B == 0)
         return;
-    const arma::uword last = SpeciesLayout::index(int(m.n_rows) - 1, k, n);
+    const arma::uword last = SpeciesLayout::index(int(B) - 1, k, n);
     checkSizes(M, last + 1, last + 1);
     // Column j of the block goes to column j n + k, row i to row i n + k.
     const arma::uword stride = arma::uword(n);
-    for (arma::uword j = 0; j < m.n_cols; ++j) {
+    for (arma::uword j = 0; j < B; ++j) {
         double* target = M.colptr(SpeciesLayout::index(int(j), k, n)) + SpeciesLayout::index(0, k, n);
-        const double* source = m.colptr(j);
-        for (arma::uword i = 0; i < m.n_rows; ++i)
+        const double* source = block + j * B;
+        for (arma::uword i = 0; i < B; ++i)
             target[i * stride] += source[i];
     }
 }
 
-void KvpReactiveTransport::addSpeciesToElementVector(int k, const arma::vec& v, arma::vec& V) const
+void KvpReactiveTransport::addSpeciesToElementVector(int k, int n, const arma::vec& v, arma::vec& V)
 {
-    const int n = numSpecies();
     for (arma::uword i = 0; i < v.n_elem; ++i)
         V(SpeciesLayout::index(int(i), k, n)) += v(i);
 }
 
-void KvpReactiveTransport::fillDispersionCoefficient(const KvElement* element, const arma::vec& naturalCoords,
-                                                     int point, int species, arma::mat& D) const
+void KvpReactiveTransport::addBlocks(const SpeciesBlocks& blocks, int n, arma::mat* stiffness, arma::mat* capacity)
 {
-    const KvCellAccessor* property = propertyAc(DispersionProperty);
-    const double* value = property->valueAt(element, &naturalCoords, point);
-    const int n = numSpecies();
-    const int d = int(D.n_rows);
-    const int cols = property->info()->cols();
-    if (cols > 1 && property->info()->rows() == n) {
-        D.zeros();
-        for (int k = 0; k < d; ++k)
-            D(arma::uword(k), arma::uword(k)) = value[species * cols + k];
-    } else if (cols > 1) {
-        for (int i = 0; i < d; ++i)
-            for (int j = 0; j < d; ++j)
-                D(arma::uword(i), arma::uword(j)) = value[(species * d + i) * cols + j];
-    } else {
-        D.zeros();
-        for (int k = 0; k < d; ++k)
-            D(arma::uword(k), arma::uword(k)) = value[species];
+    const arma::uword B = arma::uword(blocks.numFunctions());
+    for (int k = 0; k < n; ++k) {
+        if (stiffness) {
+            addSpeciesToElementMatrix(k, n, blocks.transport(), B, *stiffness);
+            if (blocks.ownTransport())
+                addSpeciesToElementMatrix(k, n, blocks.transport(k), B, *stiffness);
+        }
+        if (capacity)
+            addSpeciesToElementMatrix(k, n, blocks.ownStorage() ? blocks.storage(k) : blocks.storage(), B, *capacity);
     }
 }
 
-void KvpReactiveTransport::readElementCoefficients(const KvElement* element, bool singleD, bool singleR,
-                                                   Coefficients& c) const
+void KvpReactiveTransport::nodeCoordinates(const KvElement* element, int d, double (*X)[3]) const
 {
-    const arma::uword d = arma::uword(dimension());
-    c.pointD = singleD && !constantProperty(DispersionProperty);
-    c.pointR = singleR && !constantProperty(RetardationProperty);
-    c.pointH = dimension() == 2 && !constantProperty(ThicknessProperty);
-    c.pointPhi = !constantProperty(PorosityProperty);
-    c.pointV = gaussAttrAc(VelocityAttribute) || !constantProperty(VelocityProperty);
-    c.D.set_size(d, d);
-    if (singleD && !c.pointD)
-        fillMatrixFromPropertyAc(propertyAc(DispersionProperty), element, nullptr, -1, c.D);
-    if (singleR && !c.pointR)
-        c.R = propertyAc(RetardationProperty)->scalarValueAt(element, nullptr, -1);
-    c.h = dimension() == 2 && !c.pointH ? propertyAc(ThicknessProperty)->scalarValueAt(element, nullptr, -1) : 1.0;
-    if (!c.pointPhi)
-        c.phi = propertyAc(PorosityProperty)->scalarValueAt(element, nullptr, -1);
-    if (!c.pointV)
-        propertyAc(VelocityProperty)->vectorValueAt(element, nullptr, c.v, -1);
+    const int numNodes = element->numNodes();
+    if (numNodes > MaxNodes)
+        throw std::invalid_argument("KvpReactiveTransport: an element of more than 27 nodes");
+    for (int a = 0; a < numNodes; ++a)
+        std::copy_n(coordAccessor()->value(element->node(a)), d, X[a]);
 }
 
-void KvpReactiveTransport::readPointCoefficients(const KvElement* element, const arma::vec& xi, int point,
-                                                 Coefficients& c) const
+const KvpReactiveTransport::ElementSetup& KvpReactiveTransport::elementSetup()
 {
-    if (c.pointD)
-        fillMatrixFromPropertyAc(propertyAc(DispersionProperty), element, &xi, point, c.D);
-    if (c.pointR)
-        c.R = propertyAc(RetardationProperty)->scalarValueAt(element, &xi, point);
-    if (c.pointH)
-        c.h = propertyAc(ThicknessProperty)->scalarValueAt(element, &xi, point);
-    if (c.pointPhi)
-        c.phi = propertyAc(PorosityProperty)->scalarValueAt(element, &xi, point);
-    if (!c.pointV)
+    if (_setup)
+        return *_setup;
+    _setup.reset(new ElementSetup);
+    ElementSetup& s = *_setup;
+    s.n = numSpecies();
+    s.d = dimension();
+    s.singleD = s.n == 1 || !attribute(MultiDispersion).toBool();
+    s.singleR = s.n == 1 || !attribute(MultiRetardation).toBool();
+    s.dispersion = propertyAc(DispersionProperty);
+    s.retardation = propertyAc(RetardationProperty);
+    s.thickness = s.d == 2 ? propertyAc(ThicknessProperty) : nullptr;
+    s.porosity = propertyAc(PorosityProperty);
+    s.velocity = propertyAc(VelocityProperty);
+    s.pointVelocity = gaussAttrAc(VelocityAttribute);
+    s.pointD = !constantProperty(DispersionProperty);
+    s.pointR = !constantProperty(RetardationProperty);
+    s.pointH = s.d == 2 && !constantProperty(ThicknessProperty);
+    s.pointPhi = !constantProperty(PorosityProperty);
+    s.pointV = s.pointVelocity || !constantProperty(VelocityProperty);
+    return s;
+}
+
+void KvpReactiveTransport::readCoefficients(const ElementSetup& s, const KvElement* element, const arma::vec* xi,
+                                            int point, Coefficients& c) const
+{
+    const bool atPoint = point >= 0;
+    if (s.pointD == atPoint) {
+        const double* value = s.dispersion->valueAt(element, xi, point);
+        if (s.singleD)
+            tensorOf(value, *s.dispersion->info(), s.d, c.D);
+        else
+            c.speciesD = value;
+    }
+    if (s.pointR == atPoint) {
+        c.speciesR = s.retardation->valueAt(element, xi, point);
+        c.R = c.speciesR[0];
+    }
+    if (s.thickness && s.pointH == atPoint)
+        c.h = s.thickness->scalarValueAt(element, xi, point);
+    if (s.pointPhi == atPoint)
+        c.phi = s.porosity->scalarValueAt(element, xi, point);
+    if (s.pointV != atPoint)
         return;
-    if (const KvGaussAccessor* velocity = gaussAttrAc(VelocityAttribute))
-        velocity->vectorValueAt(element, point, &xi, c.v);
-    else
-        propertyAc(VelocityProperty)->vectorValueAt(element, &xi, c.v, point);
+    const double* v = s.pointVelocity ? s.pointVelocity->valueAt(element, point, xi) : s.velocity->valueAt(element, xi, point);
+    std::copy(v, v + s.d, c.v);
+}
+
+Coefficients KvpReactiveTransport::materialCoefficients(const ElementSetup& s, const KvElement* element)
+{
+    // The properties are read from property set 0, where a value that needs no point depends
+    // on the material row only.
+    const int row = element->propertyIndex(0);
+    Coefficients read;
+    if (row < 0) {
+        readCoefficients(s, element, nullptr, -1, read);
+        return read;
+    }
+    if (size_t(row) >= _materials.size())
+        _materials.resize(size_t(row) + 1);
+    std::unique_ptr<Coefficients>& c = _materials[size_t(row)];
+    if (!c) {
+        readCoefficients(s, element, nullptr, -1, read);
+        c.reset(new Coefficients(read));
+    }
+    return *c;
 }
 
 KvpReactiveTransport::RuleShapes KvpReactiveTransport::ruleShapes(const KvElement* element,
@@ -381,6 +356,19 @@ KvpReactiveTransport::RuleShapes KvpReactiveTransport::ruleShapes(const KvElemen
 {
     const KvShapeAtPoints& full = KvShapeAtPoints::of(element->shape(), rule);
     return {full, isoParametric() ? full : KvShapeAtPoints::of(element->linearShape(), rule)};
+}
+
+const KvpReactiveTransport::TypeShapes& KvpReactiveTransport::typeShapes(const KvElement* element)
+{
+    TypeShapes& t = _typeShapes[element->type()];
+    const KvShape& shape = element->shape();
+    if (t.shape == &shape)
+        return t;
+    const KvIntegrationRule& rule = elementIntegrationRule(element->type());
+    const RuleShapes shapes = ruleShapes(element, rule);
+    const KvShape& interpolation = isoParametric() ? shape : element->linearShape();
+    t = {&shape, &rule, &shapes.full, &shapes.interpolation, interpolation.numFunctions()};
+    return t;
 }
 
 void KvpReactiveTransport::pointShape(const RuleShapes& shapes, const arma::mat& X, int p, arma::vec& N, arma::mat& dN,
@@ -392,26 +380,20 @@ void KvpReactiveTransport::pointShape(const RuleShapes& shapes, const arma::mat&
     shapes.interpolation.cartesianDerivatives(p, J, dN, detJ);
 }
 
-KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvElement* element, KvpFemMatrixSet& matrices,
-                                                                   KvpFemVectorSet& vectors)
+template <int Dim, int FixedB>
+KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementArrays(const ElementSetup& s, const TypeShapes& shapes,
+                                                                     const KvElement* element,
+                                                                     KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors)
 {
-    const int n = numSpecies();
-    const KvShape& interpolation = isoParametric() ? element->shape() : element->linearShape();
-    const int B = interpolation.numFunctions();
-    arma::mat X;
-    element->fillNodeMatrix(coordAccessor(), X, false, KvElement::AllNodes);
+    const int n = s.n;
+    const int B = FixedB > 0 ? FixedB : shapes.numFunctions;
+    double X[MaxNodes][3];
+    nodeCoordinates(element, Dim, X);
 
     arma::vec& flux = vectors.useVector(1, true);
     arma::vec& rhs = vectors.useVector(0, true);
     arma::mat& capacity = matrices.useMatrix(1, true, true);
     arma::mat& given = matrices.useMatrix(0, true, false);
-    const bool singleD = n == 1 || !attribute(MultiDispersion).toBool();
-    const bool singleR = n == 1 || !attribute(MultiRetardation).toBool();
-
-    Coefficients c;
-    readElementCoefficients(element, singleD, singleR, c);
-
-    const KvIntegrationRule& rule = elementIntegrationRule(element->type());
     const bool stiffnessInUse = matrices.inUse(0);
     arma::mat local;
     if (!stiffnessInUse)
@@ -423,70 +405,41 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvEleme
     if (vectors.inUse(0) || vectors.inUse(1))
         fillElementNodeValues(svAc(0), element, ce, B);
 
-    const RuleShapes shapes = ruleShapes(element, rule);
-    const arma::uword d = static_cast<arma::uword>(dimension());
-    const arma::uword size = static_cast<arma::uword>(B);
-    arma::vec N;
-    arma::mat dN, Q, Dk, block, advection, NNt;  // the species blocks, sized when used
-    arma::mat noDispersion;
-    arma::vec noVelocity;
-    if (!singleD) {
-        Dk.set_size(d, d);
-        noDispersion.zeros(d, d);
-        noVelocity.zeros(d);
-    }
+    SpeciesBlocks blocks(_blocks, B, s.singleD ? 0 : n, s.singleR ? 0 : n);
+    Coefficients c = materialCoefficients(s, element);
+    const KvIntegrationRule& rule = *shapes.rule;
+    PointShape<Dim> shape;
     for (int p = 0; p < rule.numPoints(); ++p) {
         const arma::vec& xi = rule.point(p);
-        readPointCoefficients(element, xi, p, c);
-        double detJ;
-        pointShape(shapes, X, p, N, dN, detJ);
-        const double W = rule.weight(p) * c.h * detJ;
-
-        if (stiffnessWanted) {
-            if (n == 1 || singleD) {
-                fillFluxOperator(c.phi, c.D, dN, c.v, N, Q);
-                if (n == 1) {
-                    addGradientProduct(W, dN, Q, stiffness);
-                } else {
-                    block.zeros(size, size);
-                    addGradientProduct(W, dN, Q, block);
-                    for (int k = 0; k < n; ++k)
-                        addSpeciesToElementMatrix(k, block, stiffness);
-                }
-            } else {
-                advection.zeros(size, size);
-                fillFluxOperator(0.0, noDispersion, dN, c.v, N, Q);
-                addGradientProduct(-W, dN, Q, advection);
-                for (int k = 0; k < n; ++k) {
-                    fillDispersionCoefficient(element, xi, p, k, Dk);
-                    fillFluxOperator(c.phi, Dk, dN, noVelocity, N, Q);
-                    block.zeros(size, size);
-                    addGradientProduct(W, dN, Q, block);
-                    addSpeciesToElementMatrix(k, block - advection, stiffness);
-                }
-            }
-        }
-        if (capacityWanted) {
-            if (n == 1) {
-                addMass(W * c.phi * c.R, N, capacity);
-            } else if (singleR) {
-                block.zeros(size, size);
-                addMass(W * c.phi * c.R, N, block);
-                for (int k = 0; k < n; ++k)
-                    addSpeciesToElementMatrix(k, block, capacity);
-            } else {
-                NNt.zeros(size, size);
-                addMass(1.0, N, NNt);
-                const double* R = propertyAc(RetardationProperty)->valueAt(element, &xi, p);
-                for (int k = 0; k < n; ++k)
-                    addSpeciesToElementMatrix(k, (W * c.phi * R[k]) * NNt, capacity);
-            }
-        }
-        reactionRate(element, &xi, p, N, ce, W, rhs, stiffness, vectors.inUse(0), stiffnessWanted);
+        readCoefficients(s, element, &xi, p, c);
+        double J[Dim][Dim];
+        shapes.full->jacobian<Dim, FixedB>(p, X, J);
+        shape.N = &shapes.interpolation->values(p);
+        shapes.interpolation->cartesianDerivatives<Dim, FixedB>(p, J, shape.G, shape.detJ);
+        const double W = rule.weight(p) * c.h * shape.detJ;
+        if (stiffnessWanted)
+            addTransport<Dim, FixedB>(c, *s.dispersion->info(), n, shape, W, blocks);
+        if (capacityWanted)
+            addStorage<FixedB>(c, *shape.N, W, blocks);
+        reactionRate(element, &xi, p, *shape.N, ce, W, rhs, stiffness, vectors.inUse(0), stiffnessWanted);
     }
+    addBlocks(blocks, n, stiffnessWanted ? &stiffness : nullptr, capacityWanted ? &capacity : nullptr);
     if (vectors.inUse(1))
         flux = stiffness * ce;
     return FemOk;
+}
+
+KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementData(const KvElement* element, KvpFemMatrixSet& matrices,
+                                                                   KvpFemVectorSet& vectors)
+{
+    const ElementSetup& setup = elementSetup();
+    const TypeShapes& shapes = typeShapes(element);
+    const bool fixedShape = isoParametric() && shapes.numFunctions == (setup.d == 2 ? 4 : 8);
+    if (setup.d == 2)
+        return fixedShape ? fillElementArrays<2, 4>(setup, shapes, element, matrices, vectors)
+                          : fillElementArrays<2, 0>(setup, shapes, element, matrices, vectors);
+    return fixedShape ? fillElementArrays<3, 8>(setup, shapes, element, matrices, vectors)
+                      : fillElementArrays<3, 0>(setup, shapes, element, matrices, vectors);
 }
 
 // ---- boundary conditions ----
@@ -496,7 +449,8 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
                                                                         int cell, int border, KvpFemMatrixSet& matrices,
                                                                         KvpFemVectorSet& vectors)
 {
-    const int n = numSpecies();
+    const ElementSetup& setup = elementSetup();
+    const int n = setup.n;
     const KvShape& interpolation = isoParametric() ? element->shape() : element->linearShape();
     const arma::uword B = arma::uword(interpolation.numFunctions());
     arma::mat X;
@@ -510,9 +464,8 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
     if (rhsInUse || fluxInUse)
         fillElementNodeValues(svAc(0), element, ce, int(B));
 
-    const bool singleD = n == 1 || !attribute(MultiDispersion).toBool();
     Coefficients c;
-    readElementCoefficients(element, singleD, true, c);
+    readCoefficients(setup, element, nullptr, -1, c);
     const bool fixed = bc == boundaryCondition(FixedConcentration);
     const bool surfaceFlux = bc == boundaryCondition(SurfaceFlux);
     const bool mixed = bc == boundaryCondition(ThirdKind);
@@ -521,9 +474,10 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
     const RuleShapes shapes = ruleShapes(element, rule);
 
     arma::mat m(B, B);
-    arma::vec r(B), N, normal, Dn, values;
-    const arma::uword d = static_cast<arma::uword>(dimension());
-    arma::mat dN, Dk(d, d), coefficients;
+    arma::vec r(B), N, normal, values;
+    const arma::uword d = static_cast<arma::uword>(setup.d);
+    arma::vec Dn(d);
+    arma::mat dN, coefficients;
     stiffness.zeros();
     rhs.zeros();
     if (!(stiffnessInUse || rhsInUse || fluxInUse) || !(fixed || surfaceFlux || mixed))
@@ -540,12 +494,20 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
                 normal = element->borderNormal(X, border, xi);
             double detJ;
             pointShape(shapes, X, p, N, dN, detJ);
-            readPointCoefficients(element, xi, p, c);
+            readCoefficients(setup, element, &xi, p, c);
             const double S = rule.weight(p) * c.h * element->borderMeasure(X, border, xi);
-            if (!singleD)
-                fillDispersionCoefficient(element, xi, p, k, Dk);
-            Dn = (singleD ? c.D : Dk).t() * normal;
-            const double advective = arma::dot(c.v, normal);
+            double Dk[3][3];
+            if (!setup.singleD)
+                speciesTensorOf(c.speciesD, *setup.dispersion->info(), n, setup.d, k, Dk);
+            const double(&D)[3][3] = setup.singleD ? c.D : Dk;
+            double advective = 0.0;
+            for (arma::uword j = 0; j < d; ++j) {
+                double sum = 0.0;
+                for (arma::uword i = 0; i < d; ++i)
+                    sum += D[i][j] * normal(i);
+                Dn(j) = sum;
+                advective += c.v[j] * normal(j);
+            }
             // The dispersive flux of the trial functions along the normal, phi (D grad N_b) . n.
             const arma::rowvec dispersive = c.phi * (Dn.t() * dN);
             if (fixed) {
@@ -569,13 +531,13 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
             if (n == 1)
                 stiffness += m;
             else
-                addSpeciesToElementMatrix(k, m, stiffness);
+                addSpeciesToElementMatrix(k, n, m.memptr(), B, stiffness);
         }
         if (rhsInUse) {
             if (n == 1)
                 rhs += r;
             else
-                addSpeciesToElementVector(k, r, rhs);
+                addSpeciesToElementVector(k, n, r, rhs);
         }
         if (fluxInUse) {
             arma::vec species(B);
@@ -584,7 +546,7 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
             if (n == 1)
                 flux += m * ce;
             else
-                addSpeciesToElementVector(k, m * species, flux);
+                addSpeciesToElementVector(k, n, m * species, flux);
         }
     }
     return FemOk;

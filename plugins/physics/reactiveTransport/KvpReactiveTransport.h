@@ -6,8 +6,16 @@
 
 #include <QCoreApplication>
 
+#include <memory>
+#include <vector>
+
 class KvCellAccessor;
+class KvShape;
 class KvShapeAtPoints;
+namespace TransportKernels {
+struct Coefficients;
+class SpeciesBlocks;
+}
 
 // Advection, dispersion and retardation of n dissolved species c_k in a porous medium:
 //
@@ -62,20 +70,9 @@ protected:
     arma::vec boundarySpeciesValues;
 
 private:
-    // Material values at a point: D (d x d), R, h, phi, v, and which of them need the point.
-    struct Coefficients
-    {
-        arma::mat D;
-        double R = 1.0;
-        double h = 1.0;
-        double phi = 0.0;
-        arma::vec v;
-        bool pointD = false, pointR = false, pointH = false, pointPhi = false, pointV = false;
-    };
-    // Reads, for an element, the values that need no point and notes the others.
-    void readElementCoefficients(const KvElement* element, bool singleD, bool singleR, Coefficients& c) const;
-    // Reads the values that need the point.
-    void readPointCoefficients(const KvElement* element, const arma::vec& xi, int point, Coefficients& c) const;
+    // What the element routine reads once: the species count, the coefficients' accessors and
+    // which of them need the point (the model's data do not change after loading).
+    struct ElementSetup;
     // The element's full shape and its interpolation shape (the full one, or the vertex one
     // without iso-parametric interpolation) at the points of a rule.
     struct RuleShapes
@@ -83,16 +80,40 @@ private:
         const KvShapeAtPoints& full;
         const KvShapeAtPoints& interpolation;
     };
+    // The same at a cell type's element rule, kept per type.
+    struct TypeShapes
+    {
+        const KvShape* shape = nullptr;
+        const KvIntegrationRule* rule = nullptr;
+        const KvShapeAtPoints* full = nullptr;
+        const KvShapeAtPoints* interpolation = nullptr;
+        int numFunctions = 0;
+    };
+    const ElementSetup& elementSetup();
+    const TypeShapes& typeShapes(const KvElement* element);
     RuleShapes ruleShapes(const KvElement* element, const KvIntegrationRule& rule) const;
+    // The values that need no point for the element's material, read once per material.
+    TransportKernels::Coefficients materialCoefficients(const ElementSetup& setup, const KvElement* element);
+    // Reads the values that need no point (point -1) or those that need point.
+    void readCoefficients(const ElementSetup& setup, const KvElement* element, const arma::vec* xi, int point,
+                          TransportKernels::Coefficients& c) const;
+    // The element arrays for a dimension and, when FixedB is not 0, a number of shape functions
+    // known at compile time.
+    template <int Dim, int FixedB>
+    FemResultType fillElementArrays(const ElementSetup& setup, const TypeShapes& shapes, const KvElement* element,
+                                    KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors);
     // N, the cartesian derivatives and |J| of the interpolation at point p, the Jacobian always
     // from the full shape.
     static void pointShape(const RuleShapes& shapes, const arma::mat& X, int p, arma::vec& N, arma::mat& dN,
                            double& detJ);
-    void addSpeciesToElementMatrix(int k, const arma::mat& m, arma::mat& M) const;
-    void addSpeciesToElementVector(int k, const arma::vec& v, arma::vec& V) const;
-    // The dispersion tensor of one species when "multiDispersion" is set; D must be d x d.
-    void fillDispersionCoefficient(const KvElement* element, const arma::vec& naturalCoords, int point,
-                                   int species, arma::mat& D) const;
+    // The node coordinates of an element, one row of d per node.
+    void nodeCoordinates(const KvElement* element, int d, double (*X)[3]) const;
+    // Adds each species' blocks to the stiffness and capacity (null: not wanted).
+    static void addBlocks(const TransportKernels::SpeciesBlocks& blocks, int n, arma::mat* stiffness,
+                          arma::mat* capacity);
+    // M(a n + k, b n + k) += block(a, b) for a B x B block stored column by column.
+    static void addSpeciesToElementMatrix(int k, int n, const double* block, arma::uword B, arma::mat& M);
+    static void addSpeciesToElementVector(int k, int n, const arma::vec& v, arma::vec& V);
     // Logs a failed check on level 4 and returns false.
     bool checkFailed(const QString& text) const;
     bool checkDispersion(int n, int d) const;
@@ -101,4 +122,9 @@ private:
                               QList<double>& values) const;
     void prescribeNodeVectors(const KvBoundaryCondition* condition, QList<int>& nodes, QList<int>& dofs,
                               QList<double>& values) const;
+
+    std::unique_ptr<ElementSetup> _setup;
+    TypeShapes _typeShapes[KvNumCellTypes];
+    std::vector<std::unique_ptr<TransportKernels::Coefficients>> _materials;
+    std::vector<double> _blocks;  // the element routine's blocks, kept between elements
 };

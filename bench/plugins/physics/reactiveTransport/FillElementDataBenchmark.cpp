@@ -1,6 +1,7 @@
 // The element routine of the transport physics beside a fixed-size hand-written kernel that
 // computes the same stiffness and capacity matrices, for quadrilaterals and hexahedra with one
-// and three species. Reports nanoseconds per element and the ratio of the two.
+// and three species. Reports nanoseconds per element and, at the end, the ratio of the two (of the
+// medians when repeated).
 #include "KvElement.h"
 #include "KvElementMesh.h"
 #include "KvIntegrationRule.h"
@@ -17,7 +18,9 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 constexpr double phi = 0.3, D = 1e-7, R = 1.5, vx = 2e-6, vy = 1e-6, vz = 5e-7;
@@ -225,6 +228,39 @@ bool sameMatrices(int species)
     const double scale = arma::abs(matrices.array(1)).max() + arma::abs(matrices.array(0)).max();
     return arma::abs(K - matrices.array(0)).max() < 1e-12 * scale && arma::abs(M - matrices.array(1)).max() < 1e-12 * scale;
 }
+
+// The console output, then for each case the CPU time of the element routine over that of the
+// hand-written kernel: the medians when repeated, else the single runs.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median))
+                continue;
+            const std::string& name = run.run_name.function_name;
+            const size_t slash = name.find('/');
+            const std::string key = name.substr(slash + 1) + "/" + run.run_name.args;
+            (name.compare(0, slash, "handKernel") == 0 ? _hand : _routine)[key] = run.GetAdjustedCPUTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        for (const auto& routine : _routine) {
+            const auto hand = _hand.find(routine.first);
+            if (hand != _hand.end())
+                GetOutputStream() << "ratio " << routine.first << ": " << routine.second / hand->second << '\n';
+        }
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    std::map<std::string, double> _routine, _hand;
+};
 }
 
 BENCHMARK_TEMPLATE(physicsRoutine, 2)->Arg(1)->Arg(3)->Name("fillElementData/quad4");
@@ -240,7 +276,8 @@ int main(int argc, char** argv)
             return 1;
         }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -169,3 +169,29 @@ TEST(TransportElement, WithoutIsoParametricAQuadraticElementUsesItsVertices)
     EXPECT_EQ(M.n_rows, 4u);
     EXPECT_NEAR(arma::accu(M), 0.3, 1e-14);
 }
+
+TEST(TransportElement, EachMaterialKeepsItsOwnValues)
+{
+    // Two equal squares of materials 1 and 2; material 2 has three times the dispersion and
+    // twice the retardation. Filled in turn, neither cell takes the other's values.
+    const QString mesh = "{ nodes = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},"
+                         " cells = {{ type = 4, nodes = {1, 2, 5, 4,  2, 3, 6, 5}, material = {1, 2} }} }";
+    const QString physics = "{ type = 'linear', attributes = { reactionMatrix = {{0}} },"
+                            " properties = {{ D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0} },"
+                            " { D = 3e-3, k = 2, phi = 0.3, h = 1, v = {0, 0} }}, stateVars = { C = 0 } }";
+    ModelRunner runner(model(mesh, physics, "{ steady = true }"));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    auto arrays = [&runner](int cell) {
+        KvpFemMatrixSet matrices{{0, 1}};
+        KvpFemVectorSet vectors{{0, 1}};
+        matrices.prepare(4);
+        vectors.prepare(4);
+        runner.model().physics()->fillElementData(dynamic_cast<const KvElement*>(runner.model().mesh()->cell(cell)),
+                                                  matrices, vectors);
+        return arma::mat(arma::join_rows(matrices.array(0), matrices.array(1)));
+    };
+    const arma::mat first = arrays(0), second = arrays(1), firstAgain = arrays(0);
+    EXPECT_TRUE(arma::approx_equal(second.cols(0, 3), 3.0 * first.cols(0, 3), "reldiff", 1e-14));
+    EXPECT_TRUE(arma::approx_equal(second.cols(4, 7), 2.0 * first.cols(4, 7), "reldiff", 1e-14));
+    EXPECT_TRUE(arma::approx_equal(firstAgain, first, "absdiff", 0.0));
+}

@@ -73,5 +73,5 @@ model = {
     },
   },
   time = { start = 0, stop = shifts * shift, step = step, theta = 0.5, output = { shifts / 2 * shift, shifts * shift } },
-  output = "calcite-dolomite-column.csv",
+  output = { file = "calcite-dolomite-column.csv", nodeAttributes = { "pH", "EqRxn" } },
 }

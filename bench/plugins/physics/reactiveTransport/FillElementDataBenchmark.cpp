@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -275,9 +276,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the hand-written kernel and fillElementData disagree (%d species)\n", species);
             return 1;
         }
+    // The ratios are added to the console format only.
+    bool console = true;
+    for (int i = 1; i < argc; ++i)
+        console = console && (std::strncmp(argv[i], "--benchmark_format=", 19) != 0 ||
+                              std::strcmp(argv[i] + 19, "console") == 0);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (console)
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 class KvPluginObjectFactory;
 
 // What the plug-in protocol fixes for one plug-in library: the tests of PluginFrameTests.cpp
@@ -22,6 +24,12 @@ struct PluginFrameSpec
     const char* versionFunction;     // mangled names of the exported version functions
     const char* revisionFunction;
 };
+
+// Test names show the plug-in's factory class.
+inline void PrintTo(const PluginFrameSpec& spec, std::ostream* out)
+{
+    *out << spec.className.constData();
+}
 
 // A plug-in module loaded so that it can be unloaded again (QPluginLoader keeps plug-ins loaded
 // by default): every test leaves the process without it.

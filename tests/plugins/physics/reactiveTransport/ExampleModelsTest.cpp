@@ -2,55 +2,27 @@
 // what they model.
 #include "KvModelRun.h"
 #include "ModelRunner.h"
+#include "ResultRows.h"
 #include "TransportModels.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cmath>
 #include <map>
 #include <vector>
 
 namespace {
-// One result row: node, x, y and the values.
-struct Row
-{
-    int node;
-    double x, y;
-    std::vector<double> values;
-};
-
-// The rows of a result file by output time.
-std::map<double, std::vector<Row>> readResults(const QString& fileName)
-{
-    std::map<double, std::vector<Row>> results;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return results;
-    QTextStream in(&file);
-    in.readLine();
-    while (!in.atEnd()) {
-        const QStringList fields = in.readLine().split(',');
-        Row row{fields[1].toInt(), fields[2].toDouble(), fields[3].toDouble(), {}};
-        for (int i = 5; i < fields.size(); ++i)
-            row.values.push_back(fields[i].toDouble());
-        results[fields[0].toDouble()].push_back(row);
-    }
-    return results;
-}
-
 // Runs models/<name>/model.lua into a temporary file and reads the results back.
-std::map<double, std::vector<Row>> runExample(const char* name)
+std::map<double, std::vector<ResultRow>> runExample(const char* name)
 {
     QTemporaryDir work;
     const QString output = work.filePath("results.csv");
     KvModelRun run(pluginDirectory(), KvLogCategory("Kavra"));
     const bool ran = run.loadFile(QStringLiteral(EXAMPLE_MODELS_DIR "/%1/model.lua").arg(name)) && run.run(output);
     EXPECT_TRUE(ran) << run.error().toStdString();
-    return ran ? readResults(output) : std::map<double, std::vector<Row>>();
+    return ran ? readResultRows(output) : std::map<double, std::vector<ResultRow>>();
 }
 
 }
@@ -61,7 +33,7 @@ TEST(ExampleModels, PlumeFollowsTheOneDimensionalSolutionAlongItsCentreLineEarly
     ASSERT_EQ(results.size(), 2u);
     const double pore = 1e-5 / 0.25, dispersion = 1.0 * pore, t = 2e5;
     int checked = 0;
-    for (const Row& row : results.at(t))
+    for (const ResultRow& row : results.at(t))
         if (row.y == 20.0 && row.x <= 20.0) {
             EXPECT_NEAR(row.values[0], TransportModels::ogataBanks(row.x, t, pore, dispersion, 1.0), 0.02) << "x = " << row.x;
             ++checked;
@@ -70,12 +42,12 @@ TEST(ExampleModels, PlumeFollowsTheOneDimensionalSolutionAlongItsCentreLineEarly
     // Later the well takes solute out: downstream of it the plume is poorer than across the
     // centre line.
     double besideWell = 0.0, mirrored = 0.0;
-    for (const Row& row : results.at(6e5))
+    for (const ResultRow& row : results.at(6e5))
         if (row.x == 27.0 && (row.y == 14.0 || row.y == 26.0))
             (row.y == 14.0 ? besideWell : mirrored) = row.values[0];
     EXPECT_LT(besideWell, mirrored - 0.1);
     for (const auto& [time, rows] : results)
-        for (const Row& row : rows) {
+        for (const ResultRow& row : rows) {
             if (row.x == 25.0 && row.y == 14.0) {
                 EXPECT_EQ(row.values[0], 0.0) << "the well at t = " << time;
             }
@@ -91,7 +63,7 @@ TEST(ExampleModels, DecayChainParentReachesItsSteadyProfile)
     // Steady parent: D c'' - v c' - k lambda c = 0 with c(0) = 1, decaying as exp(m x).
     const double pore = 2e-6 / 0.4, D = 0.01 * pore, decay = std::log(2.0) / 86400.0;
     const double m = (pore - std::sqrt(pore * pore + 4.0 * D * decay)) / (2.0 * D);
-    for (const Row& row : results.at(8e5)) {
+    for (const ResultRow& row : results.at(8e5)) {
         if (row.y == 0.0 && row.x <= 1.5) {
             EXPECT_NEAR(row.values[0], std::exp(m * row.x), 0.01 * std::exp(m * row.x) + 1e-3) << "x = " << row.x;
         }
@@ -99,7 +71,7 @@ TEST(ExampleModels, DecayChainParentReachesItsSteadyProfile)
             EXPECT_GT(c, -1e-3);
     }
     // The daughters are made in the column and carried out: both present at the outlet.
-    for (const Row& row : results.at(8e5))
+    for (const ResultRow& row : results.at(8e5))
         if (row.x == 2.0) {
             EXPECT_GT(row.values[1], 0.01);
             EXPECT_GT(row.values[2], 0.01);
@@ -110,7 +82,7 @@ TEST(ExampleModels, PipeJunctionDissolvesAlongTheFlowAndMixesAtTheJoint)
 {
     const auto results = runExample("pipe-junction");
     ASSERT_EQ(results.size(), 2u);
-    const std::vector<Row>& rows = results.at(1e5);
+    const std::vector<ResultRow>& rows = results.at(1e5);
     ASSERT_EQ(rows.size(), 61u);
     // Nodes 1..21: branch 1 down to the joint (21); 22..41: branch 2 (22 its inlet, 41 next to
     // the joint); 42..61 the trunk.

@@ -4,6 +4,7 @@
 #include "KvValueAccessor.h"
 #include "KvpFemPhysicsCommon.h"
 #include "ModelRunner.h"
+#include "ResultRows.h"
 #include "Unit.h"
 
 #include <QDir>
@@ -38,20 +39,10 @@ ColumnRun::ColumnRun(const QString& settings, const QString& changes)
 std::vector<std::vector<double>> resultsAt(const QString& fileName, double time)
 {
     std::vector<std::vector<double>> rows;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return rows;
-    QTextStream in(&file);
-    in.readLine();
-    while (!in.atEnd()) {
-        const QStringList f = in.readLine().split(',');
-        if (f.size() < 6 || std::fabs(f[0].toDouble() - time) > 1e-6 * std::max(1.0, std::fabs(time)))
-            continue;
-        std::vector<double> values;
-        for (int i = 5; i < f.size(); ++i)
-            values.push_back(f[i].toDouble());
-        rows.push_back(values);
-    }
+    for (const auto& atTime : readResultRows(fileName))
+        if (std::fabs(atTime.first - time) <= 1e-6 * std::max(1.0, std::fabs(time)))
+            for (const ResultRow& row : atTime.second)
+                rows.push_back(row.values);
     return rows;
 }
 

@@ -47,9 +47,10 @@ QString shapeProblem(const KvShape& shape, const KvCellGeometry& geometry, const
 }
 }
 
-QString kvpCellShapeProblem(KvCellType type, const std::vector<int>& nodes, const std::vector<double>& X,
+QString kvpCellShapeProblem(KvCellType type, const int* nodeList, int numNodes, const std::vector<double>& X,
                             int dimension)
 {
+    const std::vector<int> nodes(nodeList, nodeList + numNodes);
     const KvCellGeometry geometry(type);
     if (geometry.dimension() > dimension)
         return QStringLiteral("a %1-D %2 does not fit a %3-D mesh").arg(geometry.dimension()).arg(geometry.name()).arg(dimension);

@@ -65,7 +65,7 @@ bool KvpMeshLoader::checkCells(const KvpMeshTable& table) const
     for (int c = 0; c < table.numCells(); ++c) {
         const KvCellType type = table.cellTypes[size_t(c)];
         const int numNodes = KvCellGeometry(type).numNodes();
-        const int* nodes = &table.cells[next + 2];
+        const int* nodes = table.cells.data() + next + 2;
         next += 2 + size_t(numNodes);
         const QString problem = kvpCellShapeProblem(type, nodes, numNodes, table.nodes, table.dimension);
         if (!problem.isEmpty())

@@ -64,10 +64,10 @@ bool KvpMeshLoader::checkCells(const KvpMeshTable& table) const
     size_t next = 1;
     for (int c = 0; c < table.numCells(); ++c) {
         const KvCellType type = table.cellTypes[size_t(c)];
-        const size_t first = next + 2;
-        next = first + size_t(KvCellGeometry(type).numNodes());
-        const std::vector<int> nodes(table.cells.begin() + long(first), table.cells.begin() + long(next));
-        const QString problem = kvpCellShapeProblem(type, nodes, table.nodes, table.dimension);
+        const int numNodes = KvCellGeometry(type).numNodes();
+        const int* nodes = table.cells.data() + next + 2;
+        next += 2 + size_t(numNodes);
+        const QString problem = kvpCellShapeProblem(type, nodes, numNodes, table.nodes, table.dimension);
         if (!problem.isEmpty())
             return fail(QStringLiteral("cell %1 (type %2, a %3) cannot be used: %4")
                             .arg(c + 1)

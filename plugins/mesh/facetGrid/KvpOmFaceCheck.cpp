@@ -32,6 +32,8 @@ QString cellNumber(const OpenMesh3D& om, FaceHandle face)
 // outgoing half-edges, inlined here: the library's own search checks every handle it touches.
 HalfedgeHandle halfedgeBetween(const OpenMesh3D& om, VertexHandle from, VertexHandle to)
 {
+    if (om.is_isolated(from) || om.is_isolated(to))
+        return HalfedgeHandle();
     for (HalfedgeHandle halfedge : om.voh_range(from))
         if (om.to_vertex_handle(halfedge) == to)
             return halfedge;
@@ -63,11 +65,15 @@ QString sameCornersAs(const OpenMesh3D& om, FaceHandle face)
     return QStringLiteral("it has the same corners as cell %1").arg(cellNumber(om, face));
 }
 
-// A face of the same corners. A triangle or quadrilateral on the same corners shares an edge with
-// the new face, whatever their order, so the faces beside its existing edges are enough; a larger
-// face is looked for around the first corner.
+// A face of the same corners. None while a corner has no edge yet, as when cells are added in
+// sweeps. A triangle or quadrilateral on the same corners shares an edge with the new face,
+// whatever their order, so the faces beside its existing edges are enough; a larger face is
+// looked for around the first corner.
 QString duplicateFace(const OpenMesh3D& om, const NewFace& face)
 {
+    for (VertexHandle vertex : face.corners)
+        if (om.is_isolated(vertex))
+            return QString();
     if (face.corners.size() > 4) {
         for (FaceHandle other : om.vf_range(face.corners.front()))
             if (sameCorners(om, other, face.corners))

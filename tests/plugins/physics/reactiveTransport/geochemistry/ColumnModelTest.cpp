@@ -57,12 +57,13 @@ void printFronts(const char* label, const ColumnProfile& p)
 }
 
 // Every profile within 5 % of the reference's range at the nodes at least one cell away from a
-// front, except C and pH in the inflow water upstream of the dolomite zone: there the carbonate
-// is what dispersion carries back against the flow from the dolomite front, a few per cent of
-// the pore water's, and the reference's cells of 1 cm hold about twice what these nodes hold
-// (pH up to 0.2 higher); the node values move away from the reference when the step is refined
-// and come back by 0.03 pH when the cells are halved, so the difference is that of the two
-// discretisations, and it is bounded here as measured.
+// front, except C and pH in the inflow water upstream of the dolomite zone. There the carbonate
+// is what dispersion carries back against the flow from the zone's upstream edge: it falls by
+// a factor of about 2.3 per cell, so a quarter of a cell in the edge's position moves it by 10 %
+// of the carbonate range at the node one cell upstream. The reference's cells of 1 cm (1.5
+// dispersivities) put that edge at 0.090 m, where the same column converges to 0.088 m as its
+// cells are refined; the nodes here already sit within 1 % (C) and 3 % (pH) of that converged
+// profile, so they are bounded here as measured against the 1 cm reference.
 TEST(CalciteDolomiteColumn, EveryProfileMatchesTheReferenceNodeByNode)
 {
     ColumnRun column;
@@ -89,7 +90,7 @@ TEST(CalciteDolomiteColumn, EveryProfileMatchesTheReferenceNodeByNode)
         std::printf("[ profile  ] %-8s worst error %.2f %% of the reference's range (upstream of the dolomite zone %.2f %%)\n",
                     ColumnProfile::names[q], 100 * beyond, 100 * upstream);
         EXPECT_LE(beyond, 0.05) << ColumnProfile::names[q];
-        const double upstreamBound = quantity == ColumnProfile::C ? 0.12 : quantity == ColumnProfile::PH ? 0.1 : 0.05;
+        const double upstreamBound = quantity == ColumnProfile::C ? 0.11 : quantity == ColumnProfile::PH ? 0.08 : 0.05;
         EXPECT_LE(upstream, upstreamBound) << ColumnProfile::names[q];
     }
 
@@ -98,6 +99,35 @@ TEST(CalciteDolomiteColumn, EveryProfileMatchesTheReferenceNodeByNode)
     EXPECT_NEAR(ours.values[ColumnProfile::PH].back(), ref.values[ColumnProfile::PH].back(), 2e-3);
     EXPECT_NEAR(ours.values[ColumnProfile::Calcite].back(), ref.values[ColumnProfile::Calcite].back(), 1e-8);
     EXPECT_NEAR(ours.values[ColumnProfile::Ca].back(), ref.values[ColumnProfile::Ca].back(), 1e-7);
+}
+
+// At each output time (10 and 20 shifts, read from the results file) the column holds the
+// chloride and magnesium that came in by the inlet's flux, and calcium and carbonate, dissolved
+// and in the minerals, agree: the water that leaves has as much of one as of the other. A
+// prescribed inlet concentration brings 4-8 % more chloride in; minerals one step older than the
+// concentrations break the calcium-carbonate balance by 5e-4. The first steps clip the
+// undershoot ahead of the sharp inlet front to zero, about 0.2 % more chloride.
+TEST(CalciteDolomiteColumn, EveryOutputTimeBalancesInflowWaterAndMinerals)
+{
+    ColumnRun column;
+    ASSERT_TRUE(column.ran) << column.run.error().toStdString();
+    for (int shifts : {10, 20}) {
+        SCOPED_TRACE(shifts);
+        const ColumnProfile p = resultsProfile(column.results(), shifts * shift);
+        ASSERT_EQ(p.x.size(), 51u);
+        const double inflow = shifts * cell;  // m of inflow water
+        EXPECT_NEAR(p.integral(ColumnProfile::Cl), 2e-3 * inflow, 5e-3 * 2e-3 * inflow);
+        EXPECT_NEAR(p.integral(ColumnProfile::Mg) + p.integral(ColumnProfile::Dolomite), 1e-3 * inflow,
+                    5e-3 * 1e-3 * inflow);
+
+        const double calcite = p.integral(ColumnProfile::Calcite), dolomite = p.integral(ColumnProfile::Dolomite);
+        const double calcium = p.integral(ColumnProfile::Ca) + calcite + dolomite;
+        const double carbonate = p.integral(ColumnProfile::C) + calcite + 2 * dolomite;
+        EXPECT_NEAR(carbonate, calcium, 1e-5 * calcium);
+        // The outlet water is still the initial one: what the column held less what has left.
+        const double water = p.values[ColumnProfile::Ca].back(), mineral = p.values[ColumnProfile::Calcite].back();
+        EXPECT_NEAR(calcium, p.x.back() * (water + mineral) - inflow * water, 1e-4 * calcium);
+    }
 }
 
 // The model's step and mesh: each profile changes less from half to a quarter of a shift per

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 const double present = 1e-6;  // mol: a mineral counts as present above this
@@ -36,13 +37,22 @@ ColumnRun::ColumnRun(const QString& settings, const QString& changes)
     QDir::setCurrent(here);
 }
 
+namespace {
+// The rows of a results file at one output time, in the file's order.
+std::vector<ResultRow> rowsAt(const QString& fileName, double time)
+{
+    for (auto& atTime : readResultRows(fileName))
+        if (std::fabs(atTime.first - time) <= 1e-6 * std::max(1.0, std::fabs(time)))
+            return std::move(atTime.second);
+    return {};
+}
+}
+
 std::vector<std::vector<double>> resultsAt(const QString& fileName, double time)
 {
     std::vector<std::vector<double>> rows;
-    for (const auto& atTime : readResultRows(fileName))
-        if (std::fabs(atTime.first - time) <= 1e-6 * std::max(1.0, std::fabs(time)))
-            for (const ResultRow& row : atTime.second)
-                rows.push_back(row.values);
+    for (ResultRow& row : rowsAt(fileName, time))
+        rows.push_back(std::move(row.values));
     return rows;
 }
 
@@ -57,6 +67,15 @@ double ColumnProfile::at(Quantity q, double p) const
         if (p <= x[i])
             return v[i - 1] + (v[i] - v[i - 1]) * (p - x[i - 1]) / (x[i] - x[i - 1]);
     return v.back();
+}
+
+double ColumnProfile::integral(Quantity q) const
+{
+    const std::vector<double>& v = values[q];
+    double sum = 0.0;
+    for (size_t i = 1; i < x.size(); ++i)
+        sum += (v[i] + v[i - 1]) / 2 * (x[i] - x[i - 1]);
+    return sum;
 }
 
 std::pair<double, double> ColumnProfile::zone(Quantity mineral) const
@@ -98,6 +117,18 @@ ColumnProfile referenceProfile(const QString& fileName)
     return p;
 }
 
+namespace {
+// Appends a node: its "C" (mol/m3), pH and "EqRxn" values.
+void addNode(ColumnProfile& p, double x, const double* c, double pH, const double* phases)
+{
+    p.x.push_back(x);
+    const double values[ColumnProfile::NumQuantities] = {c[CaSpecies] / 1000, c[MgSpecies] / 1000, c[ClSpecies] / 1000,
+                                                         c[CSpecies] / 1000,  pH,   phases[0],  phases[2]};
+    for (int q = 0; q < ColumnProfile::NumQuantities; ++q)
+        p.values[size_t(q)].push_back(values[q]);
+}
+}
+
 ColumnProfile nodeProfile(KvModelRun& run)
 {
     std::unique_ptr<KvValueAccessor> coordinates(run.mesh()->nodeCoordAccessor(Unit("m"), KvLogCategory("Kavra")));
@@ -105,17 +136,19 @@ ColumnProfile nodeProfile(KvModelRun& run)
     const KvValueAccessor* pH = run.physics()->nodeAttrAc(PHAttribute);
     const KvValueAccessor* phases = run.physics()->nodeAttrAc(EqRxnAttribute);
     ColumnProfile p;
-    for (int node = 0; node < run.mesh()->numNodes(); ++node) {
-        if (coordinates->value(node)[1] != 0.0)
-            continue;
-        const double* v = c->value(node);
-        p.x.push_back(coordinates->value(node)[0]);
-        const double values[ColumnProfile::NumQuantities] = {
-            v[CaSpecies] / 1000, v[MgSpecies] / 1000,  v[ClSpecies] / 1000,    v[CSpecies] / 1000,
-            pH->value(node)[0],  phases->value(node)[0], phases->value(node)[2]};
-        for (int q = 0; q < ColumnProfile::NumQuantities; ++q)
-            p.values[size_t(q)].push_back(values[q]);
-    }
+    for (int node = 0; node < run.mesh()->numNodes(); ++node)
+        if (coordinates->value(node)[1] == 0.0)
+            addNode(p, coordinates->value(node)[0], c->value(node), pH->value(node)[0], phases->value(node));
+    return p;
+}
+
+ColumnProfile resultsProfile(const QString& fileName, double time)
+{
+    const int species = 7, columns = species + 1 + 4;  // "C", then "pH" and "EqRxn"
+    ColumnProfile p;
+    for (const ResultRow& row : rowsAt(fileName, time))
+        if (row.y == 0.0 && row.values.size() == size_t(columns))
+            addNode(p, row.x, row.values.data(), row.values[species], row.values.data() + species + 1);
     return p;
 }
 

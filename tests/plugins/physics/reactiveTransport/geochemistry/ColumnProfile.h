@@ -37,6 +37,8 @@ struct ColumnProfile
 
     // The value of q at position p (linear between positions, the end values beyond the ends).
     double at(Quantity q, double p) const;
+    // The integral of q over the positions, linear between them (mol per kg of water times m).
+    double integral(Quantity q) const;
     // Where a mineral's zone starts and ends: halfway between the last position without it
     // and the first with it (a zone that reaches an end ends there); -1 when it is nowhere.
     std::pair<double, double> zone(Quantity mineral) const;
@@ -50,6 +52,10 @@ ColumnProfile referenceProfile(const QString& fileName);
 // The node values along the bottom row (y = 0) of a column model after its run: "C" and the
 // node attributes "pH" and "EqRxn".
 ColumnProfile nodeProfile(KvModelRun& run);
+
+// The bottom row (y = 0) of a column model's results file at one output time: "C" and the
+// further columns "pH" and "EqRxn".
+ColumnProfile resultsProfile(const QString& fileName, double time);
 
 // The largest difference |ours - reference| of a quantity over our positions in [from, to) at
 // least one cell away from every front of the reference, as a share of the reference's range.

@@ -179,9 +179,11 @@ TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
     }
 }
 
-// Dissolved species and pH converge at first order or better. The kinetic minerals change by
-// about 1e-6 mol of their 0.05 and 0.02 mol per step size: the engine integrates each step's
-// kinetics to its own tolerance, so they are held to a share of their amounts instead.
+// Dissolved species and pH converge at first order or better. The kinetic minerals do not: each
+// step hands the node's amounts (0.05 and 0.02 mol) back to the engine as six-digit numbers,
+// rounded to 1e-7 mol, where a step dissolves about 1e-6 mol, so the rounding adds up over the
+// steps and grows as the step is halved (the kinetic tolerance plays no part: 1e-12 instead of
+// 1e-8 changes the figures by less than 4 %). They are held to a share of their amounts instead.
 TEST(KineticColumn, ProfilesConvergeAsStepAndCellAreHalved)
 {
     const double stop = 2000;

@@ -1,6 +1,8 @@
-// What the run loop writes at an output time of a geochemical model in equilibrium: the state
-// of that instant, with the chemistry of that state applied, and the same whatever other output
-// times the run has. A short coarse column: 10 cells of 5 cm, one step per shift of 1 cm.
+// What the run loop writes at an output time of a geochemical model: the state of that
+// instant, with the chemistry of that state applied, and the same whatever other output times
+// the run has. A short coarse column: 10 cells of 5 cm, one step per shift of 1 cm; in equilibrium
+// with calcite and dolomite, or "mixed": calcite in equilibrium and dolomite by its rate, which
+// forms as the magnesium water meets the calcite.
 #include "ColumnProfile.h"
 
 #include <QFile>
@@ -14,8 +16,11 @@
 namespace {
 const double shift = 0.01 * 0.32 / 3e-6;
 const char* const coarse = "columnCells = 10; stepsPerShift = 1; columnShifts = 4";
-// Species of "C" compared with the node's selected output: Ca, Cl, Mg, C (mol/m3).
+// Species of "C" compared with the node's selected output (five digits): Ca, Cl, Mg, C (mol/m3).
 const char* const totals[] = {"Ca", "Cl", "Mg", "C"};
+const char* const mixed = "model.physics.attributes.reactionType = 'mixed'; model.physics.attributes.Srdol = 0.1; model.physics.attributes.nDol = 1e-3";
+// Columns of the results after time, node, x, y and z: the seven species, pH, then EqRxn.
+const size_t pHColumn = 7, calciteColumn = 8;
 
 // The last record of a node's selected output, by column heading.
 QMap<QString, double> lastRecord(const QString& fileName)
@@ -45,6 +50,19 @@ void expectSameRows(const std::vector<std::vector<double>>& a, const std::vector
         for (size_t k = 0; k < a[node].size(); ++k)
             EXPECT_NEAR(a[node][k], b[node][k], 1e-9 * std::fabs(b[node][k]) + 1e-15) << "node " << node + 1 << ", C" << k + 1;
 }
+
+// A run with output times at 2 and 4 shifts writes each as a run that ends there or writes only
+// it; changes: Lua statements after the model file.
+void expectOutputTimesIndependent(const QString& changes)
+{
+    const QString also = changes + "; ";
+    ColumnRun both(coarse, changes);
+    ColumnRun endOnly(coarse, also + QStringLiteral("model.time.output = { %1 }").arg(4 * shift, 0, 'g', 17));
+    ColumnRun halfway(coarse, also + QStringLiteral("model.time.stop = %1; model.time.output = { %1 }").arg(2 * shift, 0, 'g', 17));
+    ASSERT_TRUE(both.ran && endOnly.ran && halfway.ran);
+    expectSameRows(resultsAt(both.results(), 2 * shift), resultsAt(halfway.results(), 2 * shift));
+    expectSameRows(resultsAt(both.results(), 4 * shift), resultsAt(endOnly.results(), 4 * shift));
+}
 }
 
 TEST(OutputInstant, ConcentrationsWrittenAtTheEndAreThoseOfTheChemistryThen)
@@ -64,10 +82,35 @@ TEST(OutputInstant, ConcentrationsWrittenAtTheEndAreThoseOfTheChemistryThen)
 
 TEST(OutputInstant, AnOutputTimeIsWrittenAsARunEndingThereWritesItAndChangesNothingAfter)
 {
-    ColumnRun both(coarse);
-    ColumnRun endOnly(coarse, QStringLiteral("model.time.output = { %1 }").arg(4 * shift, 0, 'g', 17));
-    ColumnRun halfway(coarse, QStringLiteral("model.time.stop = %1; model.time.output = { %1 }").arg(2 * shift, 0, 'g', 17));
-    ASSERT_TRUE(both.ran && endOnly.ran && halfway.ran);
-    expectSameRows(resultsAt(both.results(), 2 * shift), resultsAt(halfway.results(), 2 * shift));
-    expectSameRows(resultsAt(both.results(), 4 * shift), resultsAt(endOnly.results(), 4 * shift));
+    expectOutputTimesIndependent(QString());
+}
+
+TEST(OutputInstant, MixedChemistryIsWrittenWithItsEquilibriumReachedAndItsRatesNotAdvanced)
+{
+    ColumnRun column(coarse, mixed);
+    ASSERT_TRUE(column.ran) << column.run.error().toStdString();
+    const auto rows = resultsAt(column.results(), 4 * shift);
+    ASSERT_EQ(rows.size(), 22u);
+    double dolomite = 0.0;
+    for (size_t node = 0; node < rows.size(); ++node)
+        dolomite = std::max(dolomite, lastRecord(column.work.filePath(QStringLiteral("calcite%1.sel").arg(node))).value("k_Dolomite"));
+    ASSERT_GT(dolomite, 1e-9) << "no dolomite formed";
+    for (size_t node = 0; node < rows.size(); ++node) {
+        SCOPED_TRACE("node " + std::to_string(node + 1));
+        const auto record = lastRecord(column.work.filePath(QStringLiteral("calcite%1.sel").arg(node)));
+        // The concentrations, pH and calcite of one chemistry run on the written state...
+        for (int k = 0; k < 4; ++k) {
+            const double chemistry = 1000 * record.value(totals[k]);
+            EXPECT_NEAR(rows[node][size_t(k)], chemistry, 1e-4 * chemistry + 1e-9) << totals[k];
+        }
+        EXPECT_NEAR(rows[node][pHColumn], -record.value("la_H+"), 1e-4);
+        EXPECT_NEAR(rows[node][calciteColumn], record.value("Calcite"), 1e-4 * record.value("Calcite") + 1e-12);
+        // ...that did not carry the dolomite's rate over a step.
+        EXPECT_LE(std::fabs(record.value("dk_Dolomite")), 1e-6 * dolomite);
+    }
+}
+
+TEST(OutputInstant, MixedChemistryOutputTimesChangeNothingAfter)
+{
+    expectOutputTimesIndependent(mixed);
 }

@@ -4,6 +4,11 @@
 // with calcite and dolomite, or "mixed": calcite in equilibrium and dolomite by its rate, which
 // forms as the magnesium water meets the calcite.
 #include "ColumnProfile.h"
+#include "KvOutputInstant.h"
+#include "KvPluginObjectFactory.h"
+#include "KvPluginRegistry.h"
+#include "KvpFemPhysicsCommon.h"
+#include "ModelRunner.h"
 
 #include <QFile>
 #include <QStringList>
@@ -12,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 const double shift = 0.01 * 0.32 / 3e-6;
@@ -113,4 +119,24 @@ TEST(OutputInstant, MixedChemistryIsWrittenWithItsEquilibriumReachedAndItsRatesN
 TEST(OutputInstant, MixedChemistryOutputTimesChangeNothingAfter)
 {
     expectOutputTimesIndependent(mixed);
+}
+
+// The run loop learns from the metadata which physics compute node attributes of their own and
+// so are written from the chemistry of their instant; the others are written when their time
+// is reached.
+TEST(OutputInstant, OnlyPhysicsThatComputeNodeAttributesWaitForTheirChemistry)
+{
+    KvPluginRegistry plugins(pluginDirectory());
+    KvPluginObjectFactory* factory = plugins.factory("ReactiveTransport");
+    ASSERT_NE(factory, nullptr);
+    const QStringList computing = {"iphreeqc", "chemicalReaction"};
+    const QStringList types = factory->objectTypes("Physics");
+    ASSERT_GE(types.size(), 7);
+    for (const QString& type : types) {
+        std::unique_ptr<KvPluginObject> object(factory->createPluginObject("Physics", type, nullptr, "a", "b"));
+        const auto* physics = dynamic_cast<const KvpFemPhysicsCommon*>(object.get());
+        ASSERT_NE(physics, nullptr) << type.toStdString();
+        EXPECT_EQ(KvOutputInstant::computesNodeValues(*physics->physicsMetaDataMap()), computing.contains(type))
+            << type.toStdString();
+    }
 }

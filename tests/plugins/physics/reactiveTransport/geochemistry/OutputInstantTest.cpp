@@ -116,6 +116,28 @@ TEST(OutputInstant, MixedChemistryIsWrittenWithItsEquilibriumReachedAndItsRatesN
     }
 }
 
+// The H+ activity of "C" gets a source divided by the step twice where it falls, so the state
+// after a vanishing step has no limit there; it is written as the transport left it, within
+// the range of the waters (pH 7 at the inlet, up to 10 in the column), not as such a step
+// would drive it.
+TEST(OutputInstant, AHydrogenActivityWithoutALimitIsWrittenAsItStands)
+{
+    const size_t hydrogen = 6;
+    for (const QString& changes : {QString(), QString(mixed)}) {
+        SCOPED_TRACE(changes.toStdString());
+        ColumnRun column(coarse, changes);
+        ASSERT_TRUE(column.ran) << column.run.error().toStdString();
+        for (double time : {2 * shift, 4 * shift}) {
+            const auto rows = resultsAt(column.results(), time);
+            ASSERT_EQ(rows.size(), 22u);
+            for (size_t node = 0; node < rows.size(); ++node) {
+                EXPECT_GE(rows[node][hydrogen], 0.0) << "node " << node + 1 << " at " << time;
+                EXPECT_LE(rows[node][hydrogen], 2e-7) << "node " << node + 1 << " at " << time;
+            }
+        }
+    }
+}
+
 TEST(OutputInstant, MixedChemistryOutputTimesChangeNothingAfter)
 {
     expectOutputTimesIndependent(mixed);

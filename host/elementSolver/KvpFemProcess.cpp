@@ -457,15 +457,17 @@ bool KvpFemProcess::reactedValues(double dt, std::vector<double>& c)
 
 bool KvpFemProcess::sourcesAlone(std::vector<double>& c)
 {
-    // b = M c0 / dt + f of the elements.
+    // M c = M c0 + dt f of the elements: M alone, so that steps of any length share one
+    // factorisation.
     const std::vector<double> c0 = currentValues();
-    std::vector<double> b = _elementSources;
+    std::vector<double> b(_elementSources.size());
+    std::transform(_elementSources.begin(), _elementSources.end(), b.begin(), [this](double f) { return _dt * f; });
     const std::vector<int>& starts = _pattern.columnStarts();
     const std::vector<int>& rows = _pattern.rows();
     for (size_t j = 0; j < size_t(_numUnknowns); ++j)
         for (int k = starts[j]; k < starts[j + 1]; ++k)
-            b[size_t(rows[size_t(k)])] += _M[size_t(k)] * c0[j] / _dt;
-    return solveSystem(0.0, 1.0 / _dt, std::move(b), c);
+            b[size_t(rows[size_t(k)])] += _M[size_t(k)] * c0[j];
+    return solveSystem(0.0, 1.0, std::move(b), c);
 }
 
 bool KvpFemProcess::solveSteady()

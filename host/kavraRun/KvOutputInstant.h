@@ -26,9 +26,9 @@ class KvpFemProcess;
 // preparation runs twice, over h and h / 2, each time from the same state, node attributes and
 // files; an unknown whose value follows the length of the step rather than settling (its
 // change over h / 2 differs from that over h by more than 1e-6 of its size) keeps the value it
-// had. Before the last step those runs read copies of the files the run has written in the
-// working directory, and the state and node attributes are put back after the write, so that
-// the run goes on as if nothing had been written. When the time loop ends, the times still
+// had. While the time loop goes on those runs read copies of the files the run has written in
+// the working directory, and the state and node attributes are put back after the write, so
+// that the run goes on as if nothing had been written. When the time loop ends, the times still
 // waiting are written and the second run is left in place: its files, state and node
 // attributes stay as written. Any other physics is written when its time is reached.
 class KvOutputInstant

@@ -1,6 +1,7 @@
 #include "KvpFemProcess.h"
 
 #include "KvBoundaryCondition.h"
+#include "KvComputedValues.h"
 #include "KvElement.h"
 #include "KvElementDof.h"
 #include "KvElementMesh.h"
@@ -19,15 +20,6 @@
 namespace {
 using P = KvpFemPhysicsCommon;
 
-// True when the metadata lists a value the physics computes itself (its shape flag unset),
-// which may follow the solution.
-bool listsComputedValues(const P::ValueList& records)
-{
-    return std::any_of(records.begin(), records.end(), [](const P::Value& record) {
-        return record.linkKind == 0 && !record.shapes.isEmpty() && !record.shapes.first().flag;
-    });
-}
-
 // True when no coefficient of the physics depends on time or on the solution: every property
 // and condition value is a constant, and the physics computes no values of its own.
 bool coefficientsConstant(const KvpFemPhysicsCommon& physics)
@@ -40,8 +32,8 @@ bool coefficientsConstant(const KvpFemPhysicsCommon& physics)
         for (const P::Value& record : bc.values)
             if (!physics.constantBc(record.id))
                 return false;
-    return !listsComputedValues(map.value("gaussAttributes").value<P::ValueList>()) &&
-           !listsComputedValues(map.value("nodeAttributes").value<P::ValueList>());
+    return !kvListsComputedValues(map.value("gaussAttributes").value<P::ValueList>()) &&
+           !kvListsComputedValues(map.value("nodeAttributes").value<P::ValueList>());
 }
 }
 
@@ -430,7 +422,8 @@ bool KvpFemProcess::prepareStep(double dt)
         return false;
     const double t0 = _simulationData->currentTime();
     _simulationData->setTimes(t0 + dt, t0);
-    _dt = dt;
+    // The step as the physics sees it, from the times it reads.
+    _dt = _simulationData->currentTime() - t0;
     return assemble(true);
 }
 
@@ -450,17 +443,31 @@ bool KvpFemProcess::completeStep()
     return solve(_theta, capacity, std::move(b));
 }
 
-bool KvpFemProcess::reactedValues(std::vector<double>& c)
+bool KvpFemProcess::reactedValues(double dt, std::vector<double>& c)
 {
-    // b = M c0 / dt + f of the elements.
+    const std::vector<double> state = currentValues();
+    const double t = _simulationData->currentTime(), tp = _simulationData->previousTime();
+    const int step = _step;
+    const bool ok = prepareStep(dt) && sourcesAlone(c);
+    setValues(state);
+    _simulationData->setTimes(t, tp);
+    _step = step;
+    return ok;
+}
+
+bool KvpFemProcess::sourcesAlone(std::vector<double>& c)
+{
+    // M c = M c0 + dt f of the elements: M alone, so that steps of any length share one
+    // factorisation.
     const std::vector<double> c0 = currentValues();
-    std::vector<double> b = _elementSources;
+    std::vector<double> b(_elementSources.size());
+    std::transform(_elementSources.begin(), _elementSources.end(), b.begin(), [this](double f) { return _dt * f; });
     const std::vector<int>& starts = _pattern.columnStarts();
     const std::vector<int>& rows = _pattern.rows();
     for (size_t j = 0; j < size_t(_numUnknowns); ++j)
         for (int k = starts[j]; k < starts[j + 1]; ++k)
-            b[size_t(rows[size_t(k)])] += _M[size_t(k)] * c0[j] / _dt;
-    return solveSystem(0.0, 1.0 / _dt, std::move(b), c);
+            b[size_t(rows[size_t(k)])] += _M[size_t(k)] * c0[j];
+    return solveSystem(0.0, 1.0, std::move(b), c);
 }
 
 bool KvpFemProcess::solveSteady()

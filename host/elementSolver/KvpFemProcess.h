@@ -37,17 +37,13 @@ public:
     void setTheta(double theta) { _theta = theta; }
     void setSolverSettings(const KvLinearSolver::Settings& settings) { _settings = settings; }
 
-    // Advances the state variable from the simulation's time by dt: prepareStep, then
-    // completeStep.
+    // Advances the state variable from the simulation's time by dt.
     bool step(double dt);
-    // The first half of a step: the prescribed values of the old time, the new times, the
-    // physics' preparation and the assembly.
-    bool prepareStep(double dt);
-    // The second half: the solve over the prepared step.
-    bool completeStep();
-    // The prepared step's element sources acting alone on the current state over the step,
-    // M (c - c0) / dt = f, as unknowns (interleaved); the state is not changed.
-    bool reactedValues(std::vector<double>& c);
+    // Prepares a step of dt from the simulation's time as step does (the prescribed values of
+    // that time, the physics' preparation, the assembly) and gives the state that the step's
+    // element sources acting alone would reach, M (c - c0) / dt = f, as unknowns (interleaved).
+    // The state, the simulation's times and the count of steps are left as they were.
+    bool reactedValues(double dt, std::vector<double>& c);
     // The state variable as unknowns (interleaved), and back.
     std::vector<double> currentValues() const;
     void setValues(const std::vector<double>& c);
@@ -64,6 +60,13 @@ public:
     const std::vector<double>& systemMatrix() const { return _A; }
 
 private:
+    // The first half of a step: the prescribed values of the old time, the new times, the
+    // physics' preparation and the assembly.
+    bool prepareStep(double dt);
+    // The second half: the solve over the prepared step.
+    bool completeStep();
+    // The prepared step's element sources alone on the current state.
+    bool sourcesAlone(std::vector<double>& c);
     bool buildPattern();
     bool assemble(bool withCapacity);
     bool assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors, bool withCapacity);

@@ -1,6 +1,7 @@
 #include "KvMetaDataText.h"
 
 #include "KvCellGeometry.h"
+#include "KvComputedValues.h"
 #include "KvpFemPhysicsCommon.h"
 
 #include <QStringList>
@@ -31,7 +32,8 @@ QString requiredText(const P::Condition& condition)
     return QStringLiteral("optional");
 }
 
-QString valueText(const P::Value& value)
+// markComputed: say so when the physics computes the value itself.
+QString valueText(const P::Value& value, bool markComputed = false)
 {
     QStringList shapes;
     for (const P::ValueShape& shape : value.shapes)
@@ -40,6 +42,8 @@ QString valueText(const P::Value& value)
     if (!value.unit.isEmpty())
         parts << value.unit;
     parts << requiredText(value.condition);
+    if (markComputed && kvListsComputedValues({value}))
+        parts << QStringLiteral("computed by the physics");
     if (!value.description.isEmpty())
         parts << value.description;
     return QStringLiteral("%1 (%2)").arg(value.name, parts.join(", "));
@@ -56,12 +60,13 @@ QString attributeText(const P::Attribute& attribute)
     return QStringLiteral("%1 (%2)").arg(attribute.name, parts.join(", "));
 }
 
-void addValues(QString& text, const QString& pad, const QString& title, const P::ValueList& values)
+void addValues(QString& text, const QString& pad, const QString& title, const P::ValueList& values,
+               bool markComputed = false)
 {
     QStringList lines;
     for (const P::Value& value : values)
         if (!value.name.isEmpty())
-            lines << valueText(value);
+            lines << valueText(value, markComputed);
     if (!lines.isEmpty())
         text += pad + title + ":\n" + pad + "  " + lines.join("\n" + pad + "  ") + "\n";
 }
@@ -95,7 +100,8 @@ QString describePhysicsMetaData(const QMap<QString, QVariant>& metaData, int ind
     if (metaData.contains("stateVars"))
         addValues(text, pad, "state variable (stateVars)", {metaData.value("stateVars").value<P::Value>()});
     addValues(text, pad, "integration-point attributes (gaussAttributes)", metaData.value("gaussAttributes").value<P::ValueList>());
-    addValues(text, pad, "node attributes (nodeAttributes)", metaData.value("nodeAttributes").value<P::ValueList>());
+    addValues(text, pad, "node attributes (nodeAttributes)", metaData.value("nodeAttributes").value<P::ValueList>(),
+              true);
     text += pad + "conditions (bc):\n";
     for (const P::Bc& bc : metaData.value("bc").value<P::BcList>()) {
         text += QStringLiteral("%1  \"%2\" %3\n").arg(pad, bc.name, conditionKind(bc.kind));

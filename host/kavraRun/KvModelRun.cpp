@@ -117,6 +117,8 @@ bool KvModelRun::loadString(const QString& text, const QString& baseDirectory)
 
 bool KvModelRun::load()
 {
+    // Less a margin for file times, which a coarser clock may set a little earlier.
+    _loadStarted = QDateTime::currentDateTime().addSecs(-2);
     try {
         return loadModel();
     } catch (const std::exception& e) {
@@ -286,7 +288,7 @@ bool KvModelRun::run(const QString& outputFile)
     bool ok = false;
     try {
         ok = _times.steady ? process.solveSteady() && output(_simulationData.currentTime())
-                           : stepInTime(process, output);
+                           : stepInTime(process, output, {KvResultFile(outputFile).partialName()});
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("The run stopped at time %1: %2").arg(_simulationData.currentTime()).arg(e.what()));
     }
@@ -311,7 +313,8 @@ bool KvModelRun::run(const QString& outputFile)
     return outputFile.isEmpty() || file.commit(error) || fail(error);
 }
 
-bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output)
+bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output,
+                            const QStringList& ownFiles)
 {
     const double start = _times.start, dt = _times.step;
     const QList<double>& outputs = _times.outputs;
@@ -322,20 +325,21 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
         ok = output(start), ++next;
     _simulationData.setTimes(start, start);
     KvProgress progress(steps, _showProgress);
-    KvOutputInstant instant(process, _simulationData,
-                            KvOutputInstant::chemistryAtStepStart(_model.getField("physics").value<LuaTable>()), output);
+    KvOutputInstant instant(process, *_physics, _simulationData, _loadStarted, ownFiles, output);
+    auto failure = [&](const QString& otherwise) {
+        progress.finish();
+        return fail(!instant.error().isEmpty() ? instant.error()
+                    : !process.error().isEmpty() ? process.error()
+                                                 : otherwise);
+    };
     for (long i = 1; ok && i <= steps; ++i) {
         const double from = _simulationData.currentTime();
         if (KvInterrupt::requested()) {
             progress.finish();
             return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3").arg(from).arg(i - 1).arg(steps));
         }
-        if (!instant.step(dt)) {
-            progress.finish();
-            return fail(!process.error().isEmpty()
-                            ? process.error()
-                            : QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
-        }
+        if (!instant.step(dt))
+            return failure(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
         kvCarryPorosity(*_physics);
         _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
         while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
@@ -344,5 +348,7 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
         }
         progress.update(i, _simulationData.currentTime());
     }
-    return ok && instant.finish();
+    if (ok && !instant.finish())
+        return failure(QStringLiteral("The run failed writing time %1").arg(_simulationData.currentTime()));
+    return ok;
 }

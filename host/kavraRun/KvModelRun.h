@@ -7,6 +7,7 @@
 #include "LuaEnv.h"
 #include "LuaTable.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -79,7 +80,8 @@ private:
     bool loadPhysics(LuaTable& definition);
     bool readOutput();
     bool openOutput(const QString& outputFile, KvResultWriter& writer);
-    bool stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output);
+    // The time loop; ownFiles are files the run itself writes.
+    bool stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output, const QStringList& ownFiles);
     // Runs a plug-in's embedded script and calls its check function with the given table.
     bool runCheckScript(const QString& pluginName, const char* function, const LuaTable& table,
                         const char* meshType = nullptr);
@@ -94,6 +96,7 @@ private:
     KvElementMesh* _mesh = nullptr;
     KvpFemPhysicsCommon* _physics = nullptr;
     QString _modelFile;
+    QDateTime _loadStarted;
     KvRunTimes _times;
     QString _outputFile;
     QStringList _outputAttributes;

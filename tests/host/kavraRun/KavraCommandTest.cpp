@@ -292,7 +292,8 @@ TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
     for (const char* word : {"physics type \"linear\"", "reactionMatrix (matrix, required)", "phi (scalar, l/l, required",
                              "\"fixed concentration\" on a border group", "physics type \"pipeNonLinearReaction\"",
-                             "\"surface flux / cell\" on listed cells", "cell types: 0 ("})
+                             "\"surface flux / cell\" on listed cells", "cell types: 0 (",
+                             "EqRxn (vector, mol, required, computed by the physics, Reaction in equillibrium)"})
         EXPECT_TRUE(info.out.contains(word)) << word << "\n" << info.out.toStdString();
 }
 }

@@ -253,11 +253,12 @@ void Equilibrium::residuals(const std::vector<Equation>& eqs, std::vector<double
 }
 
 void Equilibrium::jacobian(const std::vector<Equation>& eqs, const std::vector<int>& cols,
-                           std::vector<double>& jac) const
+                           std::vector<double>& jac)
 {
     const std::size_t n = cols.size();
     jac.assign(n * n, 0.0);
-    std::vector<int> pos(x_.size(), -1);
+    std::vector<int>& pos = columnPosition_;
+    pos.assign(x_.size(), -1);
     for (std::size_t c = 0; c < n; ++c)
         pos[static_cast<std::size_t>(cols[c])] = static_cast<int>(c);
     const double W = initialMode_ ? 1.0 : waterMass();
@@ -420,7 +421,10 @@ bool Equilibrium::newton(const std::vector<Equation>& eqs, const std::vector<int
 
 bool Equilibrium::iterate(const std::vector<Equation>& eqs, const std::vector<int>& cols, double maxLogStep)
 {
-    std::vector<double> f, tol, jac;
+    std::vector<double>& f = residual_;
+    std::vector<double>& tol = tolerance_;
+    std::vector<double>& jac = jacobian_;
+    std::vector<double>& dx = step_;
     const std::size_t n = eqs.size();
     for (int iter = 0; iter < maxIterations; ++iter) {
         updateActivityModel();
@@ -452,7 +456,7 @@ bool Equilibrium::iterate(const std::vector<Equation>& eqs, const std::vector<in
             if (eqs[i].type == Eq::Electron)
                 electronFar = std::fabs(f[i]) > 1e4 * tol[i];
         jacobian(eqs, cols, jac);
-        std::vector<double> dx(f.size());
+        dx.resize(n);
         for (std::size_t i = 0; i < n; ++i)
             dx[i] = -f[i];
         if (!solveLinear(jac, dx, n))

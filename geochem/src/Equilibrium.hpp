@@ -116,7 +116,7 @@ private:
     const Element& columnElement(int col) const;
     void cacheWeights(const std::vector<Equation>& eqs);
     void residuals(const std::vector<Equation>& eqs, std::vector<double>& f, std::vector<double>& scale) const;
-    void jacobian(const std::vector<Equation>& eqs, const std::vector<int>& cols, std::vector<double>& jac) const;
+    void jacobian(const std::vector<Equation>& eqs, const std::vector<int>& cols, std::vector<double>& jac);
     void polishElectron();
     void presolveMasses();
     double phaseOxygen(const Phase& p) const;
@@ -162,6 +162,9 @@ private:
     std::vector<double> phaseOxygen_; // O per mole of each phase target dissolved
     std::vector<std::pair<double, double>> electronTerms_; // scratch of polishElectron
     std::vector<int> phaseState_; // 0 active, 1 fixed at delta = moles, 2 fixed at delta = 0
+    // Scratch of the Newton iterations.
+    std::vector<double> residual_, tolerance_, jacobian_, step_;
+    std::vector<int> columnPosition_; // unknown -> Jacobian column, -1 when not solved for
 };
 
 } // namespace geochem

@@ -128,10 +128,9 @@ Reactor::Stage Reactor::rates(const Solution& solution, const std::vector<Reacta
                               const std::vector<double>& y, std::vector<PhaseTarget> targets, Guess& guess, double h,
                               std::vector<double>& moles, std::string& error)
 {
-    Guess trial = guess;
-    if (!feasible(solution, reactants, y) || !equilibrate(solution, reactants, y, targets, trial))
+    // A failed solve leaves the guess as it was.
+    if (!feasible(solution, reactants, y) || !equilibrate(solution, reactants, y, targets, guess))
         return Stage::Reject;
-    guess = trial;
     ChemistryContext context(chemistry_, db_);
     context.time = h;
     moles.assign(reactants.size(), 0.0);

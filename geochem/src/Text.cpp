@@ -3,6 +3,7 @@
 #include "CNumber.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +47,15 @@ bool toNumber(const std::string& token, double& value)
 {
     if (token.empty())
         return false;
+    // from_chars reads a plain decimal number as strtod does under "C"; other forms (a '+' sign,
+    // hexadecimal, out of range) are left to strtod.
+    const char* const last = token.data() + token.size();
+    double read = 0;
+    const auto result = std::from_chars(token.data(), last, read);
+    if (result.ec == std::errc() && result.ptr == last) {
+        value = read;
+        return true;
+    }
     char* end = nullptr;
     value = parseNumber(token.c_str(), &end);
     return end && *end == '\0';

@@ -1,11 +1,15 @@
-// Numbers written by the engine's formatter are the bytes snprintf writes under "C", for the
-// formats it takes a short way with and for those it hands to snprintf.
+// Numbers written by the engine's formatter are the bytes snprintf writes under "C", and numbers
+// read back are the doubles strtod reads, for the forms taken a short way and those handed to the
+// C library.
 #include "CNumber.hpp"
+#include "Text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -54,6 +58,30 @@ TEST(NumberText, FormatsAsSnprintfUnderC)
                               << geochem::formatNumber(format, value) << "\", want \"" << printed(format, value)
                               << "\"";
         EXPECT_EQ(mismatches, 0) << format;
+    }
+}
+
+TEST(NumberText, ReadsAsStrtodUnderC)
+{
+    std::vector<std::string> tokens = {"1", "-2.5e-3", "+4", "0x1p3", "0X1A", ".5", "5.", "-.5e+2", "1e400",
+                                       "-1e400", "1e-400", "4.9e-324", "2.2250738585072011e-308", "nan", "inf",
+                                       "-Infinity", "1e", "1.2.3", "--1", "1,5", "e5", "+", "-", ".", "1 ",
+                                       "0.1000000000000000055511151231257827", "00012", "1E5", "7d"};
+    for (double value : sampleValues())
+        tokens.push_back(printed("%.17g", value));
+    for (const std::string& token : tokens) {
+        char* end = nullptr;
+        const double want = std::strtod(token.c_str(), &end);
+        const bool whole = end != token.c_str() && *end == '\0';
+        double got = -12345;
+        EXPECT_EQ(geochem::toNumber(token, got), whole) << token;
+        if (!whole)
+            continue;
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got)) << token;
+        } else {
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << token << ": " << printed("%.17g", got);
+        }
     }
 }
 

@@ -75,6 +75,8 @@ std::vector<SelectedOutput::Column> SelectedOutput::columns(const SelectedOutput
 {
     const Equilibrium& chem = *src.chemistry;
     std::vector<Column> cols;
+    cols.reserve(12 + def.totals.size() + def.molalities.size() + def.activities.size() + 2 * def.phases.size() +
+                 def.saturationIndices.size() + 2 * def.kinetics.size());
     auto add = [&](const std::string& heading, Cell value, const char* format, const std::string& fileHeading = {}) {
         cols.push_back({heading, fileHeading.empty() ? heading : fileHeading, value, format});
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace geochem {
 
@@ -99,6 +100,7 @@ void Equilibrium::setup(const std::vector<bool>& present, double tempC)
     colOfBasis_[static_cast<std::size_t>(db_.electron())] = eCol();
     colOfBasis_[static_cast<std::size_t>(db_.water())] = waterCol();
     species_.clear();
+    gammaMu_ = std::numeric_limits<double>::quiet_NaN();
     const double kelvin = tempC + 273.15;
     for (const Species& s : db_.species()) {
         bool ok = true;
@@ -132,6 +134,9 @@ std::vector<std::pair<int, double>> Equilibrium::compact(const SparseVector& nu,
 
 void Equilibrium::updateActivityModel()
 {
+    if (mu_ == gammaMu_)
+        return;
+    gammaMu_ = mu_;
     const double root = std::sqrt(mu_);
     for (ActiveSpecies& a : species_) {
         const Species& s = *a.species;

@@ -16,6 +16,7 @@
 #include "Database.hpp"
 #include "WaterProperties.hpp"
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -150,6 +151,7 @@ private:
     std::vector<Equation> weightEqs_; // the equations weights_ holds
     std::vector<double> x_; // unknowns, ln activities, W and phase deltas
     double mu_ = 0;
+    double gammaMu_ = std::numeric_limits<double>::quiet_NaN(); // the ionic strength of the logGamma values
     double aw_ = 1;
     bool initialMode_ = false;
     InitialSpec spec_;

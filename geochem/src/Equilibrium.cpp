@@ -531,7 +531,7 @@ bool Equilibrium::solveInitial(const InitialSpec& spec, double tempC, Guess& gue
 }
 
 bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTarget>& phases, double tempC,
-                                Guess& guess)
+                                Guess& guess, bool nearGuess)
 {
     initialMode_ = false;
     content_ = content;
@@ -557,7 +557,9 @@ bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTar
         phaseOxygen_.push_back(phaseOxygen(*t.phase));
     }
     electronTotal_ = electronExcess(content);
-    if (!equilibrateFrom(guess) && !equilibrateFrom(Guess()))
+    const bool solved = (nearGuess && equilibrateFrom(guess, false)) || equilibrateFrom(guess, true) ||
+                        equilibrateFrom(Guess(), true);
+    if (!solved)
         return false;
     keepGuess(guess);
     guess.water = waterMass();
@@ -597,7 +599,7 @@ void Equilibrium::keepGuess(Guess& guess) const
 
 // The reaction from one start: Newton on the phases in contact, then a revision of which phases
 // are in contact, until the set stands.
-bool Equilibrium::equilibrateFrom(const Guess& start)
+bool Equilibrium::equilibrateFrom(const Guess& start, bool sweeps)
 {
     std::vector<PhaseTarget>& phases = *phases_;
     phaseState_.clear();
@@ -610,7 +612,8 @@ bool Equilibrium::equilibrateFrom(const Guess& start)
     updateActivityModel();
     speciate();
     polishElectron();
-    presolveMasses();
+    if (sweeps)
+        presolveMasses();
     guessContacts();
     for (int pass = 0; pass < maxPhasePasses; ++pass) {
         std::vector<Equation> eqs;

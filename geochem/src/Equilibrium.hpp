@@ -66,8 +66,11 @@ public:
     explicit Equilibrium(const Database& db);
 
     bool solveInitial(const InitialSpec& spec, double tempC, Guess& guess);
+    // A near guess is the solution of a composition close to this one (the previous stage of a
+    // kinetic integration): Newton starts from it without the mass sweeps, and sweeps only when
+    // that fails.
     bool solveReaction(const Composition& content, std::vector<PhaseTarget>& phases, double tempC,
-                       Guess& guess);
+                       Guess& guess, bool nearGuess = false);
 
     // Results of the last successful solve.
     Composition composition() const;
@@ -135,7 +138,7 @@ private:
     bool reviseActivePhases();
     void startFrom(const Guess& start);
     void keepGuess(Guess& guess) const;
-    bool equilibrateFrom(const Guess& start);
+    bool equilibrateFrom(const Guess& start, bool sweeps);
 
     const Database& db_;
     double waterMolarMass_ = 0.018016; // kg/mol

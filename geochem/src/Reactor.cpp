@@ -108,7 +108,11 @@ bool Reactor::equilibrate(const Solution& solution, const std::vector<Reactant>&
     Composition content = solution.content;
     for (std::size_t k = 0; k < reactants.size(); ++k)
         chemistry_.addToComposition(reactants[k].nu, y[k], content);
-    return chemistry_.solveReaction(content, targets, solution.tempC, guess);
+    // After the first solve the guess is the solution of a nearby stage.
+    if (!chemistry_.solveReaction(content, targets, solution.tempC, guess, guessNear_))
+        return false;
+    guessNear_ = true;
+    return true;
 }
 
 // Whether the reacted amounts leave every element total of the solution non-negative.

@@ -53,7 +53,7 @@ int Engine::loadDatabase(const std::string& fileName)
     std::ostringstream text;
     text << in.rdbuf();
     auto db = std::make_unique<Database>();
-    if (!db->load(textLines(text.str(), fileName), errors_)) {
+    if (!db->load(textLines(text.str()), errors_)) {
         for (const std::string& e : errors_)
             errorText_ += "ERROR: " + e + "\n";
         return static_cast<int>(errors_.size());
@@ -78,7 +78,7 @@ int Engine::run(const std::string& input)
     }
     const EngineState backup = state_;
     // The lines still to read, the next one last.
-    std::vector<InputLine> lines = textLines(input, "input");
+    std::vector<InputLine> lines = textLines(input);
     std::reverse(lines.begin(), lines.end());
     Simulation sim;
     std::string keyword;
@@ -102,7 +102,7 @@ int Engine::run(const std::string& input)
                 fail("Could not open include file, " + name + ".");
                 break;
             }
-            std::vector<InputLine> included = textLines(text, name);
+            std::vector<InputLine> included = textLines(text);
             lines.insert(lines.end(), std::make_move_iterator(included.rbegin()),
                          std::make_move_iterator(included.rend()));
             continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace geochem {
 
@@ -99,6 +100,7 @@ void Equilibrium::setup(const std::vector<bool>& present, double tempC)
     colOfBasis_[static_cast<std::size_t>(db_.electron())] = eCol();
     colOfBasis_[static_cast<std::size_t>(db_.water())] = waterCol();
     species_.clear();
+    gammaMu_ = std::numeric_limits<double>::quiet_NaN();
     const double kelvin = tempC + 273.15;
     for (const Species& s : db_.species()) {
         bool ok = true;
@@ -132,6 +134,9 @@ std::vector<std::pair<int, double>> Equilibrium::compact(const SparseVector& nu,
 
 void Equilibrium::updateActivityModel()
 {
+    if (mu_ == gammaMu_)
+        return;
+    gammaMu_ = mu_;
     const double root = std::sqrt(mu_);
     for (ActiveSpecies& a : species_) {
         const Species& s = *a.species;
@@ -253,11 +258,12 @@ void Equilibrium::residuals(const std::vector<Equation>& eqs, std::vector<double
 }
 
 void Equilibrium::jacobian(const std::vector<Equation>& eqs, const std::vector<int>& cols,
-                           std::vector<double>& jac) const
+                           std::vector<double>& jac)
 {
     const std::size_t n = cols.size();
     jac.assign(n * n, 0.0);
-    std::vector<int> pos(x_.size(), -1);
+    std::vector<int>& pos = columnPosition_;
+    pos.assign(x_.size(), -1);
     for (std::size_t c = 0; c < n; ++c)
         pos[static_cast<std::size_t>(cols[c])] = static_cast<int>(c);
     const double W = initialMode_ ? 1.0 : waterMass();
@@ -420,7 +426,10 @@ bool Equilibrium::newton(const std::vector<Equation>& eqs, const std::vector<int
 
 bool Equilibrium::iterate(const std::vector<Equation>& eqs, const std::vector<int>& cols, double maxLogStep)
 {
-    std::vector<double> f, tol, jac;
+    std::vector<double>& f = residual_;
+    std::vector<double>& tol = tolerance_;
+    std::vector<double>& jac = jacobian_;
+    std::vector<double>& dx = step_;
     const std::size_t n = eqs.size();
     for (int iter = 0; iter < maxIterations; ++iter) {
         updateActivityModel();
@@ -452,7 +461,7 @@ bool Equilibrium::iterate(const std::vector<Equation>& eqs, const std::vector<in
             if (eqs[i].type == Eq::Electron)
                 electronFar = std::fabs(f[i]) > 1e4 * tol[i];
         jacobian(eqs, cols, jac);
-        std::vector<double> dx(f.size());
+        dx.resize(n);
         for (std::size_t i = 0; i < n; ++i)
             dx[i] = -f[i];
         if (!solveLinear(jac, dx, n))
@@ -522,7 +531,7 @@ bool Equilibrium::solveInitial(const InitialSpec& spec, double tempC, Guess& gue
 }
 
 bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTarget>& phases, double tempC,
-                                Guess& guess)
+                                Guess& guess, bool nearGuess)
 {
     initialMode_ = false;
     content_ = content;
@@ -548,7 +557,9 @@ bool Equilibrium::solveReaction(const Composition& content, std::vector<PhaseTar
         phaseOxygen_.push_back(phaseOxygen(*t.phase));
     }
     electronTotal_ = electronExcess(content);
-    if (!equilibrateFrom(guess) && !equilibrateFrom(Guess()))
+    const bool solved = (nearGuess && equilibrateFrom(guess, false)) || equilibrateFrom(guess, true) ||
+                        equilibrateFrom(Guess(), true);
+    if (!solved)
         return false;
     keepGuess(guess);
     guess.water = waterMass();
@@ -588,7 +599,7 @@ void Equilibrium::keepGuess(Guess& guess) const
 
 // The reaction from one start: Newton on the phases in contact, then a revision of which phases
 // are in contact, until the set stands.
-bool Equilibrium::equilibrateFrom(const Guess& start)
+bool Equilibrium::equilibrateFrom(const Guess& start, bool sweeps)
 {
     std::vector<PhaseTarget>& phases = *phases_;
     phaseState_.clear();
@@ -601,7 +612,8 @@ bool Equilibrium::equilibrateFrom(const Guess& start)
     updateActivityModel();
     speciate();
     polishElectron();
-    presolveMasses();
+    if (sweeps)
+        presolveMasses();
     guessContacts();
     for (int pass = 0; pass < maxPhasePasses; ++pass) {
         std::vector<Equation> eqs;

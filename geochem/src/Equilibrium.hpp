@@ -16,6 +16,7 @@
 #include "Database.hpp"
 #include "WaterProperties.hpp"
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,8 +66,11 @@ public:
     explicit Equilibrium(const Database& db);
 
     bool solveInitial(const InitialSpec& spec, double tempC, Guess& guess);
+    // A near guess is the solution of a composition close to this one (the previous stage of a
+    // kinetic integration): Newton starts from it without the mass sweeps, and sweeps only when
+    // that fails.
     bool solveReaction(const Composition& content, std::vector<PhaseTarget>& phases, double tempC,
-                       Guess& guess);
+                       Guess& guess, bool nearGuess = false);
 
     // Results of the last successful solve.
     Composition composition() const;
@@ -116,7 +120,7 @@ private:
     const Element& columnElement(int col) const;
     void cacheWeights(const std::vector<Equation>& eqs);
     void residuals(const std::vector<Equation>& eqs, std::vector<double>& f, std::vector<double>& scale) const;
-    void jacobian(const std::vector<Equation>& eqs, const std::vector<int>& cols, std::vector<double>& jac) const;
+    void jacobian(const std::vector<Equation>& eqs, const std::vector<int>& cols, std::vector<double>& jac);
     void polishElectron();
     void presolveMasses();
     double phaseOxygen(const Phase& p) const;
@@ -134,7 +138,7 @@ private:
     bool reviseActivePhases();
     void startFrom(const Guess& start);
     void keepGuess(Guess& guess) const;
-    bool equilibrateFrom(const Guess& start);
+    bool equilibrateFrom(const Guess& start, bool sweeps);
 
     const Database& db_;
     double waterMolarMass_ = 0.018016; // kg/mol
@@ -150,6 +154,7 @@ private:
     std::vector<Equation> weightEqs_; // the equations weights_ holds
     std::vector<double> x_; // unknowns, ln activities, W and phase deltas
     double mu_ = 0;
+    double gammaMu_ = std::numeric_limits<double>::quiet_NaN(); // the ionic strength of the logGamma values
     double aw_ = 1;
     bool initialMode_ = false;
     InitialSpec spec_;
@@ -162,6 +167,9 @@ private:
     std::vector<double> phaseOxygen_; // O per mole of each phase target dissolved
     std::vector<std::pair<double, double>> electronTerms_; // scratch of polishElectron
     std::vector<int> phaseState_; // 0 active, 1 fixed at delta = moles, 2 fixed at delta = 0
+    // Scratch of the Newton iterations.
+    std::vector<double> residual_, tolerance_, jacobian_, step_;
+    std::vector<int> columnPosition_; // unknown -> Jacobian column, -1 when not solved for
 };
 
 } // namespace geochem

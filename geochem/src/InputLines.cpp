@@ -14,7 +14,7 @@ bool isBlank(char c)
 }
 
 // Adds [begin, end) as a logical line when it holds a word.
-void addLine(const char* begin, const char* end, const std::string& source, std::vector<InputLine>& out)
+void addLine(const char* begin, const char* end, std::vector<InputLine>& out)
 {
     while (begin < end && isBlank(*begin))
         ++begin;
@@ -37,17 +37,16 @@ void addLine(const char* begin, const char* end, const std::string& source, std:
             ++q;
         p = q;
     }
-    line.source = source;
     out.push_back(std::move(line));
 }
 
 // The logical lines of [begin, end), one physical line.
-void addLogicalLines(const char* begin, const char* end, const std::string& source, std::vector<InputLine>& out)
+void addLogicalLines(const char* begin, const char* end, std::vector<InputLine>& out)
 {
     end = std::find(begin, end, '#');
     while (true) {
         const char* stop = std::find(begin, end, ';');
-        addLine(begin, stop, source, out);
+        addLine(begin, stop, out);
         if (stop == end)
             return;
         begin = stop + 1;
@@ -56,14 +55,14 @@ void addLogicalLines(const char* begin, const char* end, const std::string& sour
 
 } // namespace
 
-std::vector<InputLine> logicalLines(const std::string& physical, const std::string& source)
+std::vector<InputLine> logicalLines(const std::string& physical)
 {
     std::vector<InputLine> result;
-    addLogicalLines(physical.data(), physical.data() + physical.size(), source, result);
+    addLogicalLines(physical.data(), physical.data() + physical.size(), result);
     return result;
 }
 
-std::vector<InputLine> textLines(const std::string& text, const std::string& source)
+std::vector<InputLine> textLines(const std::string& text)
 {
     std::vector<InputLine> result;
     result.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
@@ -71,7 +70,7 @@ std::vector<InputLine> textLines(const std::string& text, const std::string& sou
     const char* const end = begin + text.size();
     while (begin < end) {
         const char* stop = std::find(begin, end, '\n');
-        addLogicalLines(begin, stop, source, result);
+        addLogicalLines(begin, stop, result);
         begin = stop + 1;
     }
     return result;

@@ -9,13 +9,12 @@ namespace geochem {
 struct InputLine {
     std::string text;                // trimmed, without comment
     std::vector<std::string> tokens; // whitespace-separated words of text
-    std::string source;              // file or input name, for messages
 };
 
 // Splits one physical line into logical lines: "#" starts a comment, ";" separates lines.
-std::vector<InputLine> logicalLines(const std::string& physical, const std::string& source);
+std::vector<InputLine> logicalLines(const std::string& physical);
 // The logical lines of a whole text, physical line by physical line.
-std::vector<InputLine> textLines(const std::string& text, const std::string& source);
+std::vector<InputLine> textLines(const std::string& text);
 
 // The canonical name of a PHREEQC keyword, or "" when token is none ("INCLUDE$" included).
 std::string keywordOf(const std::string& token);

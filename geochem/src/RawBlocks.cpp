@@ -2,16 +2,24 @@
 
 #include "Text.hpp"
 
-#include <locale>
-#include <sstream>
+#include <string>
 
 namespace geochem {
 
 namespace {
 
-void item(std::ostringstream& out, const std::string& indent, const std::string& name, double value)
+void item(std::string& out, const char* indent, const std::string& name, double value)
 {
-    out << indent << name << " " << exactNumber(value) << "\n";
+    out += indent;
+    out += name;
+    out += ' ';
+    out += exactNumber(value);
+    out += '\n';
+}
+
+std::string heading(const char* keyword, int number)
+{
+    return std::string(keyword) + " " + std::to_string(number) + "\n";
 }
 
 bool number(const InputLine& line, std::size_t index, double& value, std::string& error)
@@ -34,9 +42,7 @@ bool flag(const InputLine& line, bool& value, std::string& error)
 
 std::string writeSolutionRaw(int number, const Solution& s, const Database& db)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << "SOLUTION_RAW " << number << "\n";
+    std::string out = heading("SOLUTION_RAW", number);
     item(out, "  ", "-temp", s.tempC);
     item(out, "  ", "-total_h", s.content.totalH);
     item(out, "  ", "-total_o", s.content.totalO);
@@ -46,52 +52,48 @@ std::string writeSolutionRaw(int number, const Solution& s, const Database& db)
     item(out, "  ", "-pe", s.pe);
     item(out, "  ", "-mu", s.mu);
     item(out, "  ", "-ah2o", s.ah2o);
-    out << "  -totals\n";
+    out += "  -totals\n";
     for (std::size_t e = 0; e < s.content.totals.size(); ++e)
         if (s.content.totals[e] != 0)
             item(out, "    ", db.elements()[e].name, s.content.totals[e]);
-    out << "  -guesses\n";
+    out += "  -guesses\n";
     for (const auto& g : s.guess.lnMaster)
         item(out, "    ", g.first, g.second);
     item(out, "  ", "-ln_h", s.guess.lnH);
     item(out, "  ", "-ln_e", s.guess.lnE);
-    return out.str();
+    return out;
 }
 
 std::string writeAssemblageRaw(int number, const Assemblage& a)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << "EQUILIBRIUM_PHASES_RAW " << number << "\n";
+    std::string out = heading("EQUILIBRIUM_PHASES_RAW", number);
     for (const PhaseComponent& c : a.components) {
-        out << "  -component " << c.name << "\n";
+        out += "  -component " + c.name + "\n";
         item(out, "    ", "-si", c.si);
         item(out, "    ", "-moles", c.moles);
-        out << "    -dissolve_only " << (c.dissolveOnly ? 1 : 0) << "\n";
-        out << "    -precipitate_only " << (c.precipitateOnly ? 1 : 0) << "\n";
+        out += c.dissolveOnly ? "    -dissolve_only 1\n" : "    -dissolve_only 0\n";
+        out += c.precipitateOnly ? "    -precipitate_only 1\n" : "    -precipitate_only 0\n";
     }
-    return out.str();
+    return out;
 }
 
 std::string writeKineticsRaw(int number, const KineticSet& k)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << "KINETICS_RAW " << number << "\n";
+    std::string out = heading("KINETICS_RAW", number);
     for (const KineticComponent& c : k.components) {
-        out << "  -component " << c.name << "\n";
+        out += "  -component " + c.name + "\n";
         item(out, "    ", "-tol", c.tol);
         item(out, "    ", "-m", c.m);
         item(out, "    ", "-m0", c.m0);
         item(out, "    ", "-moles", c.reacted);
         if (!c.formula.empty()) {
-            out << "    -formula";
+            out += "    -formula";
             for (const auto& part : c.formula)
-                out << " " << part.first << " " << exactNumber(part.second);
-            out << "\n";
+                out += " " + part.first + " " + exactNumber(part.second);
+            out += '\n';
         }
     }
-    return out.str();
+    return out;
 }
 
 bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Solution& s, std::string& error)

@@ -108,7 +108,11 @@ bool Reactor::equilibrate(const Solution& solution, const std::vector<Reactant>&
     Composition content = solution.content;
     for (std::size_t k = 0; k < reactants.size(); ++k)
         chemistry_.addToComposition(reactants[k].nu, y[k], content);
-    return chemistry_.solveReaction(content, targets, solution.tempC, guess);
+    // After the first solve the guess is the solution of a nearby stage.
+    if (!chemistry_.solveReaction(content, targets, solution.tempC, guess, guessNear_))
+        return false;
+    guessNear_ = true;
+    return true;
 }
 
 // Whether the reacted amounts leave every element total of the solution non-negative.
@@ -128,10 +132,9 @@ Reactor::Stage Reactor::rates(const Solution& solution, const std::vector<Reacta
                               const std::vector<double>& y, std::vector<PhaseTarget> targets, Guess& guess, double h,
                               std::vector<double>& moles, std::string& error)
 {
-    Guess trial = guess;
-    if (!feasible(solution, reactants, y) || !equilibrate(solution, reactants, y, targets, trial))
+    // A failed solve leaves the guess as it was.
+    if (!feasible(solution, reactants, y) || !equilibrate(solution, reactants, y, targets, guess))
         return Stage::Reject;
-    guess = trial;
     ChemistryContext context(chemistry_, db_);
     context.time = h;
     moles.assign(reactants.size(), 0.0);

@@ -41,6 +41,7 @@ private:
     const Database& db_;
     Equilibrium& chemistry_;
     EngineState& state_;
+    bool guessNear_ = false; // the guess solved a stage of this reaction
 };
 
 } // namespace geochem

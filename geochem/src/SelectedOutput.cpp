@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace geochem {
@@ -44,6 +43,15 @@ std::pair<double, double> amountOf(const Set* set, const std::string& name, Amou
     return {0.0, 0.0};
 }
 
+// The text right-aligned in 12 characters and a tab, as "%12s\t" writes it.
+void addPadded(std::string& line, const std::string& text)
+{
+    if (text.size() < 12)
+        line.append(12 - text.size(), ' ');
+    line += text;
+    line += '\t';
+}
+
 } // namespace
 
 void SelectedOutput::beginRun()
@@ -67,6 +75,8 @@ std::vector<SelectedOutput::Column> SelectedOutput::columns(const SelectedOutput
 {
     const Equilibrium& chem = *src.chemistry;
     std::vector<Column> cols;
+    cols.reserve(12 + def.totals.size() + def.molalities.size() + def.activities.size() + 2 * def.phases.size() +
+                 def.saturationIndices.size() + 2 * def.kinetics.size());
     auto add = [&](const std::string& heading, Cell value, const char* format, const std::string& fileHeading = {}) {
         cols.push_back({heading, fileHeading.empty() ? heading : fileHeading, value, format});
     };
@@ -137,20 +147,16 @@ void SelectedOutput::addRow(const SelectedOutputDef& def, const RowSource& sourc
     if (!files || def.file.empty())
         return;
     std::string line;
-    char buffer[64];
     const bool start = std::find(startedFiles_.begin(), startedFiles_.end(), def.file) == startedFiles_.end();
     if (start) {
         startedFiles_.push_back(def.file);
-        for (const Column& c : cols) {
-            std::snprintf(buffer, sizeof buffer, "%12s\t", c.fileHeading.c_str());
-            line += buffer;
-        }
+        for (const Column& c : cols)
+            addPadded(line, c.fileHeading);
         line += "\n";
     }
     for (const Column& c : cols) {
         if (c.value.kind == Cell::Kind::Text) {
-            std::snprintf(buffer, sizeof buffer, "%12s\t", c.value.text.c_str());
-            line += buffer;
+            addPadded(line, c.value.text);
         } else {
             line += formatNumber(c.format, c.value.number);
         }

@@ -3,6 +3,7 @@
 #include "CNumber.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +47,15 @@ bool toNumber(const std::string& token, double& value)
 {
     if (token.empty())
         return false;
+    // from_chars reads a plain decimal number as strtod does under "C"; other forms (a '+' sign,
+    // hexadecimal, out of range) are left to strtod.
+    const char* const last = token.data() + token.size();
+    double read = 0;
+    const auto result = std::from_chars(token.data(), last, read);
+    if (result.ec == std::errc() && result.ptr == last) {
+        value = read;
+        return true;
+    }
     char* end = nullptr;
     value = parseNumber(token.c_str(), &end);
     return end && *end == '\0';
@@ -59,14 +69,19 @@ bool isOptionToken(const std::string& token)
 
 int matchOption(const std::string& token, const std::vector<const char*>& names)
 {
-    std::string key = lower(token);
-    if (!key.empty() && key[0] == '-')
-        key.erase(0, 1);
-    if (key.empty())
+    const std::size_t from = !token.empty() && token[0] == '-' ? 1 : 0;
+    const std::size_t length = token.size() - from;
+    if (length == 0)
         return -1;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (std::string(names[i]).compare(0, key.size(), key) == 0)
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const char* name = names[i];
+        std::size_t k = 0;
+        while (k < length && name[k] != '\0' &&
+               name[k] == static_cast<char>(std::tolower(static_cast<unsigned char>(token[from + k]))))
+            ++k;
+        if (k == length)
             return static_cast<int>(i);
+    }
     return -1;
 }
 

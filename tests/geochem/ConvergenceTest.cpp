@@ -2,12 +2,16 @@
 // column, where the inflow has flushed the calcite: its step input takes the starting pH from the
 // transported H+ (6.98) while the answer is pH 8.17, and the same equilibrium must come out from
 // any starting pH, near or far.
+#include "Database.hpp"
 #include "EngineTestSupport.hpp"
+#include "Equilibrium.hpp"
+#include "InputLines.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 namespace geochem_test {
 namespace {
@@ -128,6 +132,62 @@ TEST(InitialSolution, ChargeBalancePhDoesNotDependOnTheStartingPh)
     EXPECT_NEAR(neutral, 12.72, 0.005);
     for (const char* start : {"1", "4.43", "10", "13", "30"})
         EXPECT_NEAR(pH(start), neutral, 1e-9) << "starting pH " << start;
+}
+
+// The composition and solved state of a water of the given pH and totals (mol/kgw).
+geochem::Composition water(geochem::Equilibrium& chemistry, const geochem::Database& db, double pH,
+                           const std::vector<std::pair<const char*, double>>& totals, geochem::Guess& guess)
+{
+    geochem::InitialSpec spec;
+    spec.molality.assign(db.elements().size(), 0.0);
+    for (const auto& total : totals)
+        spec.molality[static_cast<std::size_t>(db.elementIndex(total.first))] = total.second;
+    spec.pH = pH;
+    guess = geochem::Guess();
+    EXPECT_TRUE(chemistry.solveInitial(spec, 25, guess)) << "pH " << pH;
+    return chemistry.composition();
+}
+
+// A reaction solved from a guess said to be near (the previous stage of a kinetic integration)
+// comes out as from a neutral start, also when the guess is in fact far or absurd, with and
+// without a phase in contact.
+TEST(ReactionSolve, NearGuessGivesTheAnswerOfANeutralStart)
+{
+    geochem::Database db;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(db.load(geochem::textLines(readFile(KAVRA_GEOCHEM_DATABASE)), errors));
+    geochem::Equilibrium chemistry(db);
+    geochem::Guess self, acid;
+    const geochem::Composition content =
+        water(chemistry, db, 7.5, {{"Ca", 1e-3}, {"C", 2.5e-3}, {"Mg", 5e-4}, {"Cl", 1e-3}}, self);
+    water(chemistry, db, 3, {{"Ca", 1e-6}, {"C", 1e-6}, {"Mg", 0.1}, {"Cl", 0.2}}, acid);
+    geochem::Guess absurd = self;
+    absurd.lnH = 20 * std::log(10.0);
+    for (auto& entry : absurd.lnMaster)
+        entry.second += 30;
+    const geochem::Phase* calcite = db.phase("Calcite");
+    ASSERT_NE(calcite, nullptr);
+    for (const double calciteMoles : {-1.0, 0.1}) {
+        std::vector<geochem::PhaseTarget> phases;
+        if (calciteMoles > 0)
+            phases.push_back({calcite, 0.0, calciteMoles, false, false, 0});
+        geochem::Guess neutral;
+        std::vector<geochem::PhaseTarget> wantPhases = phases;
+        ASSERT_TRUE(chemistry.solveReaction(content, wantPhases, 25, neutral));
+        const double pH = chemistry.pH();
+        const geochem::Composition want = chemistry.composition();
+        for (const geochem::Guess& start : {self, acid, absurd}) {
+            geochem::Guess guess = start;
+            std::vector<geochem::PhaseTarget> got = phases;
+            ASSERT_TRUE(chemistry.solveReaction(content, got, 25, guess, true))
+                << "start pH " << -start.lnH / std::log(10.0);
+            EXPECT_NEAR(chemistry.pH(), pH, 1e-9);
+            for (std::size_t e = 0; e < want.totals.size(); ++e)
+                EXPECT_NEAR(chemistry.composition().totals[e], want.totals[e], 1e-9 * want.totals[e]);
+            for (std::size_t p = 0; p < got.size(); ++p)
+                EXPECT_NEAR(got[p].delta, wantPhases[p].delta, 1e-12 + 1e-9 * std::fabs(wantPhases[p].delta));
+        }
+    }
 }
 
 } // namespace

@@ -55,11 +55,11 @@ TEST(Formulas, ReactionEquations)
 
 TEST(Lines, CommentsAndJoins)
 {
-    const auto lines = logicalLines("  -log_k 3.2; -delta_h 1 kcal # a comment", "t");
+    const auto lines = logicalLines("  -log_k 3.2; -delta_h 1 kcal # a comment");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "-log_k 3.2");
     EXPECT_EQ(lines[1].tokens.size(), 3u);
-    EXPECT_TRUE(logicalLines("# only a comment", "t").empty());
+    EXPECT_TRUE(logicalLines("# only a comment").empty());
     EXPECT_EQ(keywordOf("solution_modify"), "SOLUTION_MODIFY");
     EXPECT_EQ(keywordOf("INCLUDE$reaction0.dmp"), "");
 }
@@ -67,8 +67,8 @@ TEST(Lines, CommentsAndJoins)
 // Vertical tabs and form feeds are blanks like spaces: a line of them is no line.
 TEST(Lines, BlankCharactersMakeNoLine)
 {
-    EXPECT_TRUE(logicalLines("\v \f", "t").empty());
-    EXPECT_EQ(logicalLines("Na 1;\f;\v", "t").size(), 1u);
+    EXPECT_TRUE(logicalLines("\v \f").empty());
+    EXPECT_EQ(logicalLines("Na 1;\f;\v").size(), 1u);
     geochem_test::ScratchDir scratch;
     IPhreeqc engine;
     geochem_test::loadShippedDatabase(engine);

@@ -42,6 +42,11 @@ bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector
         }
         // The ordering's work space goes back to the system before the factorisation's peak.
         malloc_trim(0);
+        // The symmetric strategy's analysis counts the factors' entries: room for them and the
+        // matrix from the start spares the factorisation growing (and copying) its memory.
+        _control[UMFPACK_ALLOC_INIT] = info[UMFPACK_STRATEGY_USED] == UMFPACK_STRATEGY_SYMMETRIC
+                                           ? -(info[UMFPACK_NZ] + info[UMFPACK_SYMMETRIC_LUNZ])
+                                           : UMFPACK_DEFAULT_ALLOC_INIT;
     }
     if (_numeric)
         umfpack_di_free_numeric(&_numeric);

@@ -28,7 +28,9 @@ public:
 
     virtual ~KvLinearSolver() = default;
 
-    // The solver the settings choose for a system of n unknowns in the given dimension.
+    // The kind the settings choose for a system of n unknowns in the given dimension (Direct or
+    // Iterative), and a solver of that kind.
+    static Kind kindFor(const Settings& settings, int n, int dimension);
     static std::unique_ptr<KvLinearSolver> create(const Settings& settings, int n, int dimension);
     // Reads "direct" or "iterative"; false for any other text.
     static bool kindFromName(const QString& name, Kind& kind);

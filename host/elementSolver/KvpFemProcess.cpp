@@ -104,6 +104,18 @@ bool KvpFemProcess::elementUnknowns(const KvElement* element, std::vector<int>& 
     return true;
 }
 
+namespace {
+// Interleaved unknowns, all n species of each node in order, to their nodes.
+void toNodes(std::vector<int>& unknowns, int n)
+{
+    if (n == 1)
+        return;
+    for (size_t a = 0; a < unknowns.size() / size_t(n); ++a)
+        unknowns[a] = unknowns[a * size_t(n)] / n;
+    unknowns.resize(unknowns.size() / size_t(n));
+}
+}
+
 void KvpFemProcess::collectElements(std::vector<std::vector<int>>& elements)
 {
     KvElementMesh* mesh = _physics->mesh();
@@ -114,11 +126,8 @@ void KvpFemProcess::collectElements(std::vector<std::vector<int>>& elements)
         if (!element || !element->isActive() || !elementUnknowns(element, unknowns))
             continue;
         _slotOfCell[size_t(id)] = int(elements.size());
-        if (_numBlocks > 1)
-            for (size_t a = 0; a < unknowns.size() / size_t(_numBlocks); ++a)
-                unknowns[a] = unknowns[a * size_t(_numBlocks)] / _numBlocks;
-        unknowns.resize(unknowns.size() / size_t(_numBlocks));
         elements.push_back(unknowns);
+        toNodes(elements.back(), _numBlocks);
     }
 }
 
@@ -151,8 +160,8 @@ bool KvpFemProcess::buildPattern()
             _carried[size_t(u)] = 1;
     if (!_coupled && _numSpecies > 1 && speciesAtEachNode(elements, _numSpecies)) {
         _numBlocks = _numSpecies;
-        elements.clear();
-        collectElements(elements);
+        for (std::vector<int>& element : elements)
+            toNodes(element, _numBlocks);
     }
     _pattern = KvSparsePattern(_numUnknowns / _numBlocks, elements);
     _solver.clear();
@@ -314,6 +323,8 @@ void KvpFemProcess::compactArrays()
     _B.swap(_M);
     std::vector<double>().swap(_M);
     std::vector<double>().swap(_K);
+    // Assembled again with M when needed alone.
+    std::vector<double>().swap(_elementSources);
     _BFactors[0] = capacity;
     _BFactors[1] = stiffness;
     _pattern.releaseElements();
@@ -459,8 +470,11 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
 
 bool KvpFemProcess::setMatrix(std::vector<double> A, QString& reason)
 {
+    // The kind is chosen by the size of the whole system, species apart or not.
+    KvLinearSolver::Settings settings = _settings;
+    settings.kind = KvLinearSolver::kindFor(_settings, _numUnknowns, _physics->dimension());
     try {
-        if (_solver.setMatrix(_settings, _physics->dimension(), _pattern, _numBlocks, std::move(A)))
+        if (_solver.setMatrix(settings, _physics->dimension(), _pattern, _numBlocks, std::move(A)))
             return true;
         reason = _solver.error();
     } catch (const std::bad_alloc&) {

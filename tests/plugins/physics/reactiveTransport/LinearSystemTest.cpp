@@ -246,3 +246,28 @@ TEST(SpeciesApart, EachSpeciesSolvesAsItsOwnModel)
         }
     }
 }
+
+TEST(FactorisationReuse, StorageAloneAfterStepsThatKeptTheirCombinationOnly)
+{
+    // Steps with constant arrays keep M / dt - (1 - theta) K alone; the element sources acting
+    // on the state need M again, as a process that never stepped has it.
+    std::vector<double> reacted[2];
+    for (int fresh = 0; fresh < 2; ++fresh) {
+        ModelRunner runner(strip("D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}"));
+        ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+        KvpFemPhysicsCommon* physics = runner.model().physics();
+        KvSimulationData& data = runner.model().simulationData();
+        auto process = std::make_unique<KvpFemProcess>(physics, &data, KvLogCategory("Kavra"));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(process->step(10)) << process->error().toStdString();
+        if (fresh)
+            process = std::make_unique<KvpFemProcess>(physics, &data, KvLogCategory("Kavra"));
+        ASSERT_TRUE(process->prepareStep(10)) << process->error().toStdString();
+        ASSERT_TRUE(process->reactedValues(reacted[fresh])) << process->error().toStdString();
+        ASSERT_TRUE(process->completeStep()) << process->error().toStdString();
+    }
+    ASSERT_EQ(reacted[0].size(), reacted[1].size());
+    ASSERT_GT(*std::max_element(reacted[1].begin(), reacted[1].end()), 0.1);
+    for (size_t i = 0; i < reacted[0].size(); ++i)
+        EXPECT_NEAR(reacted[0][i], reacted[1][i], 1e-14) << "unknown " << i;
+}

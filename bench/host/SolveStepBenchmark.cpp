@@ -3,7 +3,9 @@
 //
 //   first step          vs a standalone factorisation of the same matrix, same ordering
 //   later steps          vs one sparse mat-vec and one pair of triangular solves (same factors)
-//   extra peak memory    vs the factors plus the matrix
+//                        per block (species solved apart)
+//   extra peak memory    vs the factors (UMFPACK's numeric size) plus one compressed-column
+//                        matrix per solver
 //
 // Usage: solveStepBenchmark [--sizes 100,316,1000] [--species 1] [--steps 6]
 //                           [--solver direct|iterative] [--orderings]

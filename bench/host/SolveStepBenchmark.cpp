@@ -3,7 +3,9 @@
 //
 //   first step          vs a standalone factorisation of the same matrix, same ordering
 //   later steps          vs one sparse mat-vec and one pair of triangular solves (same factors)
-//   extra peak memory    vs the factors plus the matrix
+//                        per block (species solved apart)
+//   extra peak memory    vs the factors (UMFPACK's numeric size) plus one compressed-column
+//                        matrix per solver
 //
 // Usage: solveStepBenchmark [--sizes 100,316,1000] [--species 1] [--steps 6]
 //                           [--solver direct|iterative] [--orderings]
@@ -17,6 +19,8 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QStringList>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -116,6 +120,10 @@ bool runSize(const Options& options, int n)
     }
     const double loadTime = seconds(start);
     KvpFemProcess process(run.physics(), &run.simulationData(), KvLogCategory("Kavra"));
+    KvLinearSolver::Settings settings;
+    KvLinearSolver::kindFromName(options.solver, settings.kind);
+    process.setSolverSettings(settings);
+    malloc_trim(0);
     const double baseline = statusMegabytes("VmRSS");
     resetPeak();
     std::vector<double> stepTimes;
@@ -127,38 +135,49 @@ bool runSize(const Options& options, int n)
         }
         stepTimes.push_back(seconds(start));
     }
-    const double extraPeak = statusMegabytes("VmHWM") - baseline;
+    const double peak = statusMegabytes("VmHWM"), extraPeak = peak - baseline;
     const KvSparsePattern& pattern = process.pattern();
-    const double matrixMegabytes = (12.0 * double(pattern.numEntries()) + 4.0 * (pattern.size() + 1)) / 1048576.0;
+    // One matrix in compressed columns per solver: the values of each, the pattern once.
+    const int blocks = process.numBlocks(), solvers = process.numSolvers();
+    const double matrixMegabytes =
+        ((8.0 * solvers + 4.0) * double(pattern.numEntries()) + 4.0 * (pattern.size() + 1)) / 1048576.0;
     const double later = median(std::vector<double>(stepTimes.begin() + 1, stepTimes.end()));
-    std::printf("%d x %d quad4, %d species: %d unknowns, %zu entries, model loaded in %.2f s, %d factorisation(s)\n",
-                n, n, options.species, pattern.size(), pattern.numEntries(), loadTime, process.numFactorisations());
+    std::printf("%d x %d quad4, %d species: %d unknowns in %d block(s) of %d, %zu entries each, %d solver(s), "
+                "model loaded in %.2f s, %d factorisation(s)\n",
+                n, n, options.species, pattern.size() * blocks, blocks, pattern.size(), pattern.numEntries(), solvers,
+                loadTime, process.numFactorisations());
 
     const auto* used = dynamic_cast<const KvDirectSolver*>(process.solver());
     if (!used) {
         std::printf("  iterative: first step %.3f s, later steps median %.3f s, extra peak memory %.0f MB "
-                    "(matrix %.0f MB)\n",
-                    stepTimes.front(), later, extraPeak, matrixMegabytes);
+                    "(matrix %.0f MB), peak resident %.2f GB\n",
+                    stepTimes.front(), later, extraPeak, matrixMegabytes, peak / 1024.0);
         return true;
     }
-    // References on the same matrix: a standalone factorisation with the same ordering, then
-    // one mat-vec and one pair of triangular solves with its factors.
-    const std::vector<double>& A = process.systemMatrix();
+    // The process's own factors, then references on the same matrix (its first block): a
+    // standalone factorisation with the same ordering, and one mat-vec and one pair of
+    // triangular solves with its factors per block.
+    const double factorMegabytes = solvers * used->factorBytes() / 1048576.0;
+    std::vector<double> A;
+    if (!process.formSystemMatrix(A)) {
+        std::printf("system matrix: %s\n", qPrintable(process.error()));
+        return false;
+    }
+    A.resize(pattern.numEntries());
     std::vector<double> x(size_t(pattern.size()), 1.0), y(size_t(pattern.size()));
     std::vector<double> factorTimes, solveTimes;
-    double factorMegabytes = 0.0, factorPeakMegabytes = 0.0;
+    double factorPeakMegabytes = 0.0;
     for (int repeat = 0; repeat < 3; ++repeat) {
         KvDirectSolver reference;
         start = Clock::now();
         reference.setMatrix(pattern, A);
         factorTimes.push_back(seconds(start));
-        factorMegabytes = reference.factorBytes() / 1048576.0;
         factorPeakMegabytes = reference.peakBytes() / 1048576.0;
         for (int i = 0; i < 3; ++i) {
             start = Clock::now();
             pattern.multiply(A, x.data(), y.data());
             reference.solve(y.data(), x.data());
-            solveTimes.push_back(seconds(start));
+            solveTimes.push_back(blocks * seconds(start));
         }
         if (n >= 1000)
             break;

@@ -2,6 +2,7 @@
 
 #include "KvSparsePattern.h"
 
+#include <malloc.h>
 #include <umfpack.h>
 
 KvDirectSolver::KvDirectSolver(Ordering ordering) : _ordering(ordering), _control(UMFPACK_CONTROL)
@@ -26,29 +27,40 @@ void KvDirectSolver::release()
     _numeric = _symbolic = nullptr;
 }
 
-bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values)
+bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector<double>& matrix, std::size_t first)
 {
+    const double* values = matrix.data() + first;
     double info[UMFPACK_INFO];
     if (_pattern != &pattern) {
         release();
         _pattern = &pattern;
         const int status = umfpack_di_symbolic(pattern.size(), pattern.size(), pattern.columnStarts().data(),
-                                               pattern.rows().data(), values.data(), &_symbolic, _control.data(), info);
+                                               pattern.rows().data(), values, &_symbolic, _control.data(), info);
         if (status != UMFPACK_OK) {
             _pattern = nullptr;
             return fail(QStringLiteral("the analysis of the matrix failed (status %1)").arg(status));
         }
+        // The ordering's work space goes back to the system before the factorisation's peak.
+        malloc_trim(0);
+        // The symmetric strategy's analysis counts the factors' entries: room for them and the
+        // matrix from the start spares the factorisation growing (and copying) its memory.
+        _control[UMFPACK_ALLOC_INIT] = info[UMFPACK_STRATEGY_USED] == UMFPACK_STRATEGY_SYMMETRIC
+                                           ? -(info[UMFPACK_NZ] + info[UMFPACK_SYMMETRIC_LUNZ])
+                                           : UMFPACK_DEFAULT_ALLOC_INIT;
     }
     if (_numeric)
         umfpack_di_free_numeric(&_numeric);
-    _values = nullptr;
-    const int status = umfpack_di_numeric(pattern.columnStarts().data(), pattern.rows().data(), values.data(),
+    const int status = umfpack_di_numeric(pattern.columnStarts().data(), pattern.rows().data(), values,
                                           _symbolic, &_numeric, _control.data(), info);
+    if (status == UMFPACK_WARNING_singular_matrix || status != UMFPACK_OK) {
+        if (_numeric)
+            umfpack_di_free_numeric(&_numeric);
+        _numeric = nullptr;
+    }
     if (status == UMFPACK_WARNING_singular_matrix)
         return fail(QStringLiteral("the matrix is singular"));
     if (status != UMFPACK_OK)
         return fail(QStringLiteral("the factorisation failed (status %1)").arg(status));
-    _values = &values;
     _factorBytes = info[UMFPACK_NUMERIC_SIZE] * info[UMFPACK_SIZE_OF_UNIT];
     _peakBytes = info[UMFPACK_PEAK_MEMORY] * info[UMFPACK_SIZE_OF_UNIT];
     return true;
@@ -56,11 +68,10 @@ bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector
 
 bool KvDirectSolver::solve(const double* b, double* x)
 {
-    if (!_values)
+    if (!_numeric)
         return fail(QStringLiteral("no factorised matrix"));
     double info[UMFPACK_INFO];
-    const int status = umfpack_di_solve(UMFPACK_A, _pattern->columnStarts().data(), _pattern->rows().data(),
-                                        _values->data(), x, b, _numeric, _control.data(), info);
+    const int status = umfpack_di_solve(UMFPACK_A, nullptr, nullptr, nullptr, x, b, _numeric, _control.data(), info);
     if (status != UMFPACK_OK)
         return fail(QStringLiteral("the triangular solves failed (status %1)").arg(status));
     return true;

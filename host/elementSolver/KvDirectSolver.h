@@ -3,7 +3,8 @@
 #include "KvLinearSolver.h"
 
 // LU factorisation (UMFPACK) with a fill-reducing ordering. The symbolic analysis is kept
-// while the pattern is the same; each new matrix is refactorised numerically.
+// while the pattern is the same; each new matrix is refactorised numerically. The solves use
+// the factors alone (no iterative refinement), so the matrix's values may go once factorised.
 class KvDirectSolver : public KvLinearSolver
 {
 public:
@@ -18,7 +19,8 @@ public:
     KvDirectSolver(const KvDirectSolver&) = delete;
     KvDirectSolver& operator=(const KvDirectSolver&) = delete;
 
-    bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values) override;
+    bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values, std::size_t first = 0) override;
+    bool keepsValues() const override { return false; }
     bool solve(const double* b, double* x) override;
     // Bytes of the factors, and the peak of the last factorisation's own memory.
     double factorBytes() const { return _factorBytes; }
@@ -29,7 +31,6 @@ private:
 
     Ordering _ordering;
     const KvSparsePattern* _pattern = nullptr;
-    const std::vector<double>* _values = nullptr;
     void* _symbolic = nullptr;
     void* _numeric = nullptr;
     std::vector<double> _control;

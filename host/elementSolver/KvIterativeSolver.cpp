@@ -22,10 +22,10 @@ KvIterativeSolver::KvIterativeSolver(double tolerance) : _tolerance(tolerance)
     _solver.setTolerance(tolerance);
 }
 
-bool KvIterativeSolver::setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values)
+bool KvIterativeSolver::setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values, std::size_t first)
 {
     _matrix = std::make_unique<MatrixMap>(pattern.size(), pattern.size(), int(pattern.numEntries()),
-                                          pattern.columnStarts().data(), pattern.rows().data(), values.data());
+                                          pattern.columnStarts().data(), pattern.rows().data(), values.data() + first);
     _solver.setMaxIterations(std::min(maxIterations, std::max(2 * pattern.size(), 10)));
     _solver.compute(*_matrix);
     if (_solver.info() != Eigen::Success)

@@ -11,7 +11,8 @@ class KvIterativeSolver : public KvLinearSolver
 public:
     explicit KvIterativeSolver(double tolerance);
 
-    bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values) override;
+    bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values, std::size_t first = 0) override;
+    bool keepsValues() const override { return true; }
     bool solve(const double* b, double* x) override;
     // Iterations of the last solve.
     int iterations() const { return _iterations; }

@@ -11,10 +11,16 @@ int directLimit(int dimension)
 }
 }
 
+KvLinearSolver::Kind KvLinearSolver::kindFor(const Settings& settings, int n, int dimension)
+{
+    if (settings.kind != Automatic)
+        return settings.kind;
+    return n <= directLimit(dimension) ? Direct : Iterative;
+}
+
 std::unique_ptr<KvLinearSolver> KvLinearSolver::create(const Settings& settings, int n, int dimension)
 {
-    const bool direct = settings.kind == Direct || (settings.kind == Automatic && n <= directLimit(dimension));
-    if (direct)
+    if (kindFor(settings, n, dimension) == Direct)
         return std::make_unique<KvDirectSolver>();
     return std::make_unique<KvIterativeSolver>(settings.tolerance);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,14 +28,20 @@ public:
 
     virtual ~KvLinearSolver() = default;
 
-    // The solver the settings choose for a system of n unknowns in the given dimension.
+    // The kind the settings choose for a system of n unknowns in the given dimension (Direct or
+    // Iterative), and a solver of that kind.
+    static Kind kindFor(const Settings& settings, int n, int dimension);
     static std::unique_ptr<KvLinearSolver> create(const Settings& settings, int n, int dimension);
     // Reads "direct" or "iterative"; false for any other text.
     static bool kindFromName(const QString& name, Kind& kind);
 
-    // Prepares for the matrix with these values on the pattern; both must outlive the solves.
+    // Prepares for the matrix with these values on the pattern (offset by first entries into
+    // values). The pattern must outlive the solves, and the values too when keepsValues().
     // False with error() when the matrix cannot be factorised.
-    virtual bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values) = 0;
+    virtual bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values,
+                           std::size_t first = 0) = 0;
+    // True when the solves read the matrix's values again.
+    virtual bool keepsValues() const = 0;
     // Solves A x = b; x holds the starting guess on entry. False with error() on failure.
     virtual bool solve(const double* b, double* x) = 0;
     const QString& error() const { return _error; }

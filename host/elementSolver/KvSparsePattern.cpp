@@ -9,14 +9,10 @@ KvSparsePattern::KvSparsePattern(int numUnknowns, const std::vector<std::vector<
 {
     const std::size_t n = std::size_t(numUnknowns);
     // The elements of each unknown, compressed.
-    _elementStarts.assign(1, 0);
     std::vector<int> incidenceStarts(n + 1, 0);
-    for (const std::vector<int>& unknowns : elementUnknowns) {
+    for (const std::vector<int>& unknowns : elementUnknowns)
         for (int u : unknowns)
             ++incidenceStarts[std::size_t(u) + 1];
-        _unknowns.insert(_unknowns.end(), unknowns.begin(), unknowns.end());
-        _elementStarts.push_back(int(_unknowns.size()));
-    }
     for (std::size_t u = 0; u < n; ++u)
         incidenceStarts[u + 1] += incidenceStarts[u];
     std::vector<int> incidence(std::size_t(incidenceStarts[n]));
@@ -46,14 +42,39 @@ KvSparsePattern::KvSparsePattern(int numUnknowns, const std::vector<std::vector<
         _diagonal[j] = entry(int(j), int(j));
     }
     _rows.shrink_to_fit();
+    setElements(elementUnknowns);
+}
 
+void KvSparsePattern::setElements(const std::vector<std::vector<int>>& elementUnknowns)
+{
+    releaseElements();
+    std::size_t numUnknowns = 0, numEntries = 0;
+    for (const std::vector<int>& unknowns : elementUnknowns) {
+        numUnknowns += unknowns.size();
+        numEntries += unknowns.size() * unknowns.size();
+    }
+    _unknowns.reserve(numUnknowns);
+    _entries.reserve(numEntries);
+    _elementStarts.reserve(elementUnknowns.size() + 1);
+    _entryStarts.reserve(elementUnknowns.size() + 1);
+    _elementStarts.assign(1, 0);
     _entryStarts.assign(1, 0);
     for (const std::vector<int>& unknowns : elementUnknowns) {
+        _unknowns.insert(_unknowns.end(), unknowns.begin(), unknowns.end());
+        _elementStarts.push_back(int(_unknowns.size()));
         for (int uj : unknowns)
             for (int ui : unknowns)
                 _entries.push_back(entry(ui, uj));
         _entryStarts.push_back(_entries.size());
     }
+}
+
+void KvSparsePattern::releaseElements()
+{
+    std::vector<int>().swap(_elementStarts);
+    std::vector<int>().swap(_unknowns);
+    std::vector<std::size_t>().swap(_entryStarts);
+    std::vector<int>().swap(_entries);
 }
 
 int KvSparsePattern::entry(int row, int column) const

@@ -5,7 +5,8 @@
 
 // The compressed-column sparsity pattern of a finite-element system, built once from the
 // unknowns of its elements: every pair of unknowns that share an element, and the diagonal.
-// Each element keeps where its entries land, so that values are assembled in place.
+// Each element keeps where its entries land, so that values are assembled in place; these
+// positions may be released once no more assembly follows, and set again.
 class KvSparsePattern
 {
 public:
@@ -17,7 +18,11 @@ public:
     std::size_t numEntries() const { return _rows.size(); }
     const std::vector<int>& columnStarts() const { return _columnStarts; }
     const std::vector<int>& rows() const { return _rows; }
-    int numElements() const { return int(_elementStarts.size()) - 1; }
+    // Sets the elements' positions on the pattern (the same elements as it was built from).
+    void setElements(const std::vector<std::vector<int>>& elementUnknowns);
+    void releaseElements();
+    bool hasElements() const { return !_elementStarts.empty(); }
+    int numElements() const { return hasElements() ? int(_elementStarts.size()) - 1 : 0; }
     // The unknowns of element e and, column-major (local i + n j), the entry of each local pair.
     const int* unknowns(int e) const { return _unknowns.data() + _elementStarts[std::size_t(e)]; }
     int numUnknowns(int e) const { return _elementStarts[std::size_t(e) + 1] - _elementStarts[std::size_t(e)]; }

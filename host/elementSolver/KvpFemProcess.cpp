@@ -73,10 +73,12 @@ bool KvpFemProcess::checkUserFunctions()
 
 std::vector<double> KvpFemProcess::currentValues() const
 {
+    // Sized by the state variable itself, so that it holds before the pattern is built.
     const KvValueAccessor* c = _physics->svAc(0);
-    std::vector<double> values(static_cast<size_t>(_numUnknowns));
+    const int n = c->valueSize();
+    std::vector<double> values(size_t(_physics->mesh()->numNodes()) * size_t(n));
     for (int node = 0; node < _physics->mesh()->numNodes(); ++node)
-        std::copy(c->value(node), c->value(node) + _numSpecies, values.begin() + std::ptrdiff_t(node) * _numSpecies);
+        std::copy(c->value(node), c->value(node) + n, values.begin() + std::ptrdiff_t(node) * n);
     return values;
 }
 
@@ -96,12 +98,21 @@ bool KvpFemProcess::elementUnknowns(const KvElement* element, std::vector<int>& 
     return true;
 }
 
-bool KvpFemProcess::buildPattern()
+namespace {
+// Interleaved unknowns, all n species of each node in order, to their nodes.
+void toNodes(std::vector<int>& unknowns, int n)
 {
-    _numSpecies = _physics->svAc(0) ? _physics->svAc(0)->valueSize() : 0;
-    _numUnknowns = _physics->mesh()->numNodes() * _numSpecies;
+    if (n == 1)
+        return;
+    for (size_t a = 0; a < unknowns.size() / size_t(n); ++a)
+        unknowns[a] = unknowns[a * size_t(n)] / n;
+    unknowns.resize(unknowns.size() / size_t(n));
+}
+}
+
+void KvpFemProcess::collectElements(std::vector<std::vector<int>>& elements)
+{
     KvElementMesh* mesh = _physics->mesh();
-    std::vector<std::vector<int>> elements;
     _slotOfCell.assign(size_t(mesh->numCells()), -1);
     std::vector<int> unknowns;
     for (int id = 0; id < mesh->numCells(); ++id) {
@@ -110,18 +121,63 @@ bool KvpFemProcess::buildPattern()
             continue;
         _slotOfCell[size_t(id)] = int(elements.size());
         elements.push_back(unknowns);
+        toNodes(elements.back(), _numBlocks);
     }
-    _pattern = KvSparsePattern(_numUnknowns, elements);
+}
+
+namespace {
+// True when every element carries all n species at each of its nodes, in order.
+bool speciesAtEachNode(const std::vector<std::vector<int>>& elements, int n)
+{
+    for (const std::vector<int>& unknowns : elements) {
+        if (unknowns.size() % size_t(n) != 0)
+            return false;
+        for (size_t a = 0; a < unknowns.size(); a += size_t(n))
+            for (int k = 0; k < n; ++k)
+                if (unknowns[a + size_t(k)] != unknowns[a] + k || unknowns[a] % n != 0)
+                    return false;
+    }
+    return true;
+}
+}
+
+bool KvpFemProcess::buildPattern()
+{
+    _numSpecies = _physics->svAc(0) ? _physics->svAc(0)->valueSize() : 0;
+    _numUnknowns = _physics->mesh()->numNodes() * _numSpecies;
+    _numBlocks = 1;
+    std::vector<std::vector<int>> elements;
+    collectElements(elements);
     _carried.assign(size_t(_numUnknowns), 0);
     for (const std::vector<int>& element : elements)
         for (int u : element)
             _carried[size_t(u)] = 1;
+    if (!_coupled && _numSpecies > 1 && speciesAtEachNode(elements, _numSpecies)) {
+        _numBlocks = _numSpecies;
+        for (std::vector<int>& element : elements)
+            toNodes(element, _numBlocks);
+    }
+    _pattern = KvSparsePattern(_numUnknowns / _numBlocks, elements);
+    _solver.clear();
     _constantArrays = coefficientsConstant(*_physics);
     _hasPattern = true;
     return true;
 }
 
-void KvpFemProcess::scatter(int slot, const KvpFemMatrixSet& matrices, const KvpFemVectorSet& vectors,
+namespace {
+// True when the element matrix (local x local, column-major, interleaved species) has a nonzero
+// entry between two different species.
+bool couplesSpecies(const double* matrix, int local, int numSpecies)
+{
+    for (int j = 0; j < local; ++j)
+        for (int i = 0; i < local; ++i)
+            if (i % numSpecies != j % numSpecies && matrix[i + std::ptrdiff_t(local) * j] != 0.0)
+                return true;
+    return false;
+}
+}
+
+bool KvpFemProcess::scatter(int slot, const KvpFemMatrixSet& matrices, const KvpFemVectorSet& vectors,
                             bool withCapacity)
 {
     const double* K = matrices.array(0).memptr();
@@ -129,14 +185,24 @@ void KvpFemProcess::scatter(int slot, const KvpFemMatrixSet& matrices, const Kvp
     const double* f = vectors.array(0).memptr();
     const int* unknowns = _pattern.unknowns(slot);
     const int* entries = _pattern.entries(slot);
-    const int n = _pattern.numUnknowns(slot);
-    for (int i = 0; i < n; ++i)
-        _f[size_t(unknowns[i])] += f[i];
-    for (int k = 0; k < n * n; ++k)
-        _K[size_t(entries[k])] += K[k];
-    if (withCapacity)
-        for (int k = 0; k < n * n; ++k)
-            _M[size_t(entries[k])] += M[k];
+    const int n = _pattern.numUnknowns(slot), s = _numBlocks, local = n * s;
+    if (s > 1 && (couplesSpecies(K, local, s) || (withCapacity && couplesSpecies(M, local, s))))
+        return false;
+    const size_t blockSize = _pattern.numEntries();
+    for (int a = 0; a < n; ++a)
+        for (int k = 0; k < s; ++k)
+            _f[size_t(unknowns[a]) * size_t(s) + size_t(k)] += f[a * s + k];
+    for (int b = 0; b < n; ++b)
+        for (int a = 0; a < n; ++a) {
+            const size_t entry = size_t(entries[a + n * b]);
+            for (int k = 0; k < s; ++k) {
+                const size_t at = size_t(a * s + k) + size_t(local) * size_t(b * s + k);
+                _K[size_t(k) * blockSize + entry] += K[at];
+                if (withCapacity)
+                    _M[size_t(k) * blockSize + entry] += M[at];
+            }
+        }
+    return true;
 }
 
 bool KvpFemProcess::assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors, bool withCapacity)
@@ -147,11 +213,14 @@ bool KvpFemProcess::assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet&
         if (slot < 0)
             continue;
         const auto* element = static_cast<const KvElement*>(mesh->cell(id));
-        matrices.prepare(arma::uword(_pattern.numUnknowns(slot)));
-        vectors.prepare(arma::uword(_pattern.numUnknowns(slot)));
+        matrices.prepare(arma::uword(_pattern.numUnknowns(slot) * _numBlocks));
+        vectors.prepare(arma::uword(_pattern.numUnknowns(slot) * _numBlocks));
         if (_physics->fillElementData(element, matrices, vectors) != KvpFemPhysicsCommon::FemOk)
             return checkUserFunctions() && fail(QStringLiteral("Assembly failed at cell %1 %2").arg(id + 1).arg(when()));
-        scatter(slot, matrices, vectors, withCapacity);
+        if (!scatter(slot, matrices, vectors, withCapacity)) {
+            _crossEntrySeen = true;
+            return false;
+        }
     }
     return true;
 }
@@ -169,12 +238,14 @@ bool KvpFemProcess::assembleBorders(KvpFemMatrixSet& matrices, KvpFemVectorSet& 
                 if (slot < 0)
                     continue;
                 const auto* element = static_cast<const KvElement*>(mesh->cell(cell));
-                matrices.prepare(arma::uword(_pattern.numUnknowns(slot)));
-                vectors.prepare(arma::uword(_pattern.numUnknowns(slot)));
+                matrices.prepare(arma::uword(_pattern.numUnknowns(slot) * _numBlocks));
+                vectors.prepare(arma::uword(_pattern.numUnknowns(slot) * _numBlocks));
                 const auto result = _physics->fillElementDataForBc(element, bc, entry, i, bc->border(entry, i),
                                                                     matrices, vectors);
-                if (result == KvpFemPhysicsCommon::FemOk)
-                    scatter(slot, matrices, vectors, false);
+                if (result == KvpFemPhysicsCommon::FemOk && !scatter(slot, matrices, vectors, false)) {
+                    _crossEntrySeen = true;
+                    return false;
+                }
             }
     }
     return true;
@@ -184,9 +255,28 @@ bool KvpFemProcess::assemble(bool withCapacity)
 {
     if (!_hasPattern && !buildPattern())
         return false;
-    if (_constantArrays && !_K.empty() && (_assembledWithCapacity || !withCapacity))
+    if (_constantArrays && ((!_K.empty() && (_assembledWithCapacity || !withCapacity)) || (!_B.empty() && withCapacity)))
         return true;
-    const size_t entries = _pattern.numEntries();
+    if (!_pattern.hasElements()) {
+        std::vector<std::vector<int>> elements;
+        collectElements(elements);
+        _pattern.setElements(elements);
+    }
+    // Arrays that couple species kept apart: again on one block of all species.
+    while (!assembleArrays(withCapacity)) {
+        if (!_crossEntrySeen)
+            return false;
+        _coupled = true;
+        buildPattern();
+    }
+    return true;
+}
+
+bool KvpFemProcess::assembleArrays(bool withCapacity)
+{
+    _crossEntrySeen = false;
+    const size_t entries = _pattern.numEntries() * size_t(_numBlocks);
+    std::vector<double>().swap(_B);
     _K.assign(entries, 0.0);
     if (withCapacity)
         _M.assign(entries, 0.0);
@@ -207,7 +297,32 @@ bool KvpFemProcess::assemble(bool withCapacity)
     ok = ok && assembleBorders(matrices, vectors) && _physics->afterElementStiffnessLoop(matrices, vectors);
     if (!ok)
         _K.clear();
-    return checkUserFunctions() && ok;
+    return (_crossEntrySeen || checkUserFunctions()) && ok;
+}
+
+bool KvpFemProcess::restoreArrays()
+{
+    std::vector<double>().swap(_B);
+    _K.clear();
+    return assemble(true);
+}
+
+void KvpFemProcess::compactArrays()
+{
+    if (!_constantArrays || _keepCapacity || _M.empty() || _K.empty())
+        return;
+    const double capacity = 1.0 / _dt, stiffness = -(1.0 - _theta);
+    for (size_t k = 0; k < _M.size(); ++k)
+        _M[k] = capacity * _M[k] + stiffness * _K[k];
+    _B.swap(_M);
+    std::vector<double>().swap(_M);
+    std::vector<double>().swap(_K);
+    // Assembled again with M when needed alone.
+    std::vector<double>().swap(_elementSources);
+    _BFactors[0] = capacity;
+    _BFactors[1] = stiffness;
+    _pattern.releaseElements();
+    std::vector<int>().swap(_slotOfCell);
 }
 
 bool KvpFemProcess::prescribe(std::vector<double>& b)
@@ -245,12 +360,13 @@ QString KvpFemProcess::invalidRows(const std::vector<double>& values, const std:
     std::vector<char> state(size_t(_numUnknowns), 0);
     const std::vector<int>& starts = _pattern.columnStarts();
     const std::vector<int>& rows = _pattern.rows();
-    for (size_t j = 0; j < size_t(_numUnknowns); ++j)
-        for (int k = starts[j]; k < starts[j + 1]; ++k) {
-            const double v = values[size_t(k)];
-            char& s = state[size_t(rows[size_t(k)])];
-            s |= char((v != 0.0 ? 1 : 0) | (std::isfinite(v) ? 0 : 2));
-        }
+    const size_t blockSize = _pattern.numEntries(), s = size_t(_numBlocks);
+    for (size_t block = 0; block < s && !values.empty(); ++block)
+        for (size_t j = 0; j < size_t(_pattern.size()); ++j)
+            for (int k = starts[j]; k < starts[j + 1]; ++k) {
+                const double v = values[block * blockSize + size_t(k)];
+                state[size_t(rows[size_t(k)]) * s + block] |= char((v != 0.0 ? 1 : 0) | (std::isfinite(v) ? 0 : 2));
+            }
     for (size_t u = 0; u < b.size(); ++u)
         if (!std::isfinite(b[u]))
             state[u] |= 2;
@@ -274,106 +390,125 @@ QString KvpFemProcess::invalidRows(const std::vector<double>& values, const std:
     return QString();
 }
 
-bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor)
+std::vector<double> KvpFemProcess::formMatrix(double stiffnessFactor, double capacityFactor)
 {
-    const bool sameFactors = _preparedFactors[0] == stiffnessFactor && _preparedFactors[1] == capacityFactor;
-    if (_solver && _preparedFromCurrentArrays && sameFactors && _fixed == _preparedFixed)
-        return true;
     // A = stiffnessFactor K + capacityFactor M, with the row of each fixed unknown replaced by
     // its diagonal entry alone (where that is zero, the mean diagonal of the free rows), so
-    // that all rows are of one scale. Formed in place, noting whether it changed.
+    // that all rows are of one scale.
     const std::vector<int>& starts = _pattern.columnStarts();
     const std::vector<int>& rows = _pattern.rows();
-    bool changed = !_solver || _fixed != _preparedFixed || _A.size() != _pattern.numEntries();
-    _A.resize(_pattern.numEntries());
-    auto set = [&](size_t k, double a) {
-        changed = changed || !(_A[k] == a);
-        _A[k] = a;
-    };
+    const size_t blockSize = _pattern.numEntries(), s = size_t(_numBlocks);
     auto value = [&](size_t k) {
         return stiffnessFactor * _K[k] + (capacityFactor != 0.0 ? capacityFactor * _M[k] : 0.0);
     };
     double diagonalSum = 0.0;
     int numDiagonals = 0;
-    for (size_t j = 0; j < size_t(_numUnknowns); ++j) {
-        const double a = std::abs(value(size_t(_pattern.diagonal(int(j)))));
-        if (!_fixed[j] && a != 0.0 && std::isfinite(a)) {
-            diagonalSum += a;
-            ++numDiagonals;
+    for (size_t j = 0; j < size_t(_pattern.size()); ++j)
+        for (size_t block = 0; block < s; ++block) {
+            const double a = std::abs(value(block * blockSize + size_t(_pattern.diagonal(int(j)))));
+            if (!_fixed[j * s + block] && a != 0.0 && std::isfinite(a)) {
+                diagonalSum += a;
+                ++numDiagonals;
+            }
         }
-    }
     const double typical = numDiagonals > 0 ? diagonalSum / numDiagonals : 1.0;
-    for (size_t j = 0; j < size_t(_numUnknowns); ++j)
-        for (int k = starts[j]; k < starts[j + 1]; ++k) {
-            const size_t r = size_t(rows[size_t(k)]);
-            const double a = value(size_t(k));
-            if (!_fixed[r])
-                set(size_t(k), a);
-            else if (r != j)
-                set(size_t(k), 0.0);
-            else
-                set(size_t(k), a != 0.0 && std::isfinite(a) ? std::abs(a) : typical);
-        }
+    std::vector<double> A(blockSize * s);
+    _rowScale.assign(size_t(_numUnknowns), 0.0);
+    for (size_t block = 0; block < s; ++block)
+        for (size_t j = 0; j < size_t(_pattern.size()); ++j)
+            for (int k = starts[j]; k < starts[j + 1]; ++k) {
+                const size_t r = size_t(rows[size_t(k)]) * s + block, entry = block * blockSize + size_t(k);
+                const double a = value(entry);
+                if (!_fixed[r])
+                    A[entry] = a;
+                else if (r != j * s + block)
+                    A[entry] = 0.0;
+                else
+                    A[entry] = _rowScale[r] = a != 0.0 && std::isfinite(a) ? std::abs(a) : typical;
+            }
+    return A;
+}
+
+bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor, bool stepMatrix)
+{
+    const bool sameFactors = _preparedFactors[0] == stiffnessFactor && _preparedFactors[1] == capacityFactor;
+    if (_solver.isPrepared() && _preparedFromCurrentArrays && sameFactors && _fixed == _preparedFixed)
+        return true;
+    if ((_K.empty() || (capacityFactor != 0.0 && _M.empty())) && !restoreArrays())
+        return false;
+    std::vector<double> A = formMatrix(stiffnessFactor, capacityFactor);
     _preparedFactors[0] = stiffnessFactor;
     _preparedFactors[1] = capacityFactor;
     _preparedFromCurrentArrays = true;
-    if (!changed)
+    if (_solver.isPrepared() && _fixed == _preparedFixed && _solver.holds(A))
         return true;
     _preparedFixed = _fixed;
-    QString reason = invalidRows(_A, {});
-    if (reason.isEmpty()) {
-        if (!_solver)
-            _solver = KvLinearSolver::create(_settings, _numUnknowns, _physics->dimension());
-        if (setMatrix(reason)) {
-            ++_numFactorisations;
-            _logger.log(KvLogCategory::Trace, QStringLiteral("System matrix prepared %1: %2 unknowns, %3 entries")
-                                                  .arg(when())
-                                                  .arg(_numUnknowns)
-                                                  .arg(_pattern.numEntries()));
-            return true;
-        }
+    if (stepMatrix)
+        compactArrays();
+    QString reason = invalidRows(A, {});
+    if (reason.isEmpty() && setMatrix(std::move(A), reason)) {
+        _numFactorisations += _solver.numSolvers();
+        _logger.log(KvLogCategory::Trace, QStringLiteral("System matrix prepared %1: %2 unknowns, %3 entries")
+                                              .arg(when())
+                                              .arg(_numUnknowns)
+                                              .arg(_pattern.numEntries() * size_t(_numBlocks)));
+        // Without reassembly no later matrix is compared with this one.
+        if (_constantArrays)
+            _solver.releaseValues();
+        return true;
     }
-    _solver.reset();
+    _solver.clear();
     _preparedFromCurrentArrays = false;
     return failSolve(reason);
 }
 
-bool KvpFemProcess::setMatrix(QString& reason)
+bool KvpFemProcess::setMatrix(std::vector<double> A, QString& reason)
 {
+    // The kind is chosen by the size of the whole system, species apart or not.
+    KvLinearSolver::Settings settings = _settings;
+    settings.kind = KvLinearSolver::kindFor(_settings, _numUnknowns, _physics->dimension());
     try {
-        if (_solver->setMatrix(_pattern, _A))
+        if (_solver.setMatrix(settings, _physics->dimension(), _pattern, _numBlocks, std::move(A)))
             return true;
-        reason = _solver->error();
+        reason = _solver.error();
     } catch (const std::bad_alloc&) {
         reason = QStringLiteral("not enough memory to prepare the system matrix of %1 unknowns (%2 entries)")
                      .arg(_numUnknowns)
-                     .arg(_pattern.numEntries());
+                     .arg(_pattern.numEntries() * size_t(_numBlocks));
     }
     return false;
 }
 
-bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b,
-                                std::vector<double>& c)
+bool KvpFemProcess::formSystemMatrix(std::vector<double>& A)
 {
-    if (!prescribe(b) || !prepareMatrix(stiffnessFactor, capacityFactor))
+    if ((_K.empty() || _M.empty()) && !restoreArrays())
+        return false;
+    A = formMatrix(_preparedFactors[0], _preparedFactors[1]);
+    return true;
+}
+
+bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b,
+                                std::vector<double>& c, bool stepMatrix)
+{
+    if (!prescribe(b) || !prepareMatrix(stiffnessFactor, capacityFactor, stepMatrix))
         return false;
     for (int j = 0; j < _numUnknowns; ++j)
         if (_fixed[size_t(j)])
-            b[size_t(j)] *= _A[size_t(_pattern.diagonal(j))];
+            b[size_t(j)] *= _rowScale[size_t(j)];
     if (!std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }))
-        return failSolve(invalidRows(_A, b));
+        return failSolve(invalidRows({}, b));
     c = currentValues();
-    if (!_solver->solve(b.data(), c.data()))
-        return failSolve(_solver->error());
+    if (!_solver.solve(b, c))
+        return failSolve(_solver.error());
     if (!std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); }))
         return failSolve(QStringLiteral("the solution is not finite"));
     return true;
 }
 
-bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::vector<double> b)
+bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::vector<double> b, bool stepMatrix)
 {
     std::vector<double> c;
-    if (!solveSystem(stiffnessFactor, capacityFactor, std::move(b), c))
+    if (!solveSystem(stiffnessFactor, capacityFactor, std::move(b), c, stepMatrix))
         return false;
     setValues(c);
     return _physics->calcDerivedResults(true) && checkUserFunctions();
@@ -382,8 +517,9 @@ bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::ve
 void KvpFemProcess::setValues(const std::vector<double>& c)
 {
     KvValueAccessor* accessor = _physics->svAc(0);
+    const int n = accessor->valueSize();
     for (int node = 0; node < _physics->mesh()->numNodes(); ++node)
-        accessor->setValue(node, c.data() + std::ptrdiff_t(node) * _numSpecies);
+        accessor->setValue(node, c.data() + std::ptrdiff_t(node) * n);
 }
 
 bool KvpFemProcess::applyPrescribedValues()
@@ -422,25 +558,36 @@ bool KvpFemProcess::prepareStep(double dt)
         return false;
     const double t0 = _simulationData->currentTime();
     _simulationData->setTimes(t0 + dt, t0);
-    // The step as the physics sees it, from the times it reads.
-    _dt = _simulationData->currentTime() - t0;
+    _dt = dt;
     return assemble(true);
+}
+
+template <typename Value>
+void KvpFemProcess::addProduct(const Value& value, const std::vector<double>& c, std::vector<double>& b) const
+{
+    const std::vector<int>& starts = _pattern.columnStarts();
+    const std::vector<int>& rows = _pattern.rows();
+    const size_t blockSize = _pattern.numEntries(), s = size_t(_numBlocks);
+    for (size_t block = 0; block < s; ++block)
+        for (size_t j = 0; j < size_t(_pattern.size()); ++j) {
+            const double cj = c[j * s + block];
+            for (int k = starts[j]; k < starts[j + 1]; ++k)
+                b[size_t(rows[size_t(k)]) * s + block] += value(block * blockSize + size_t(k), cj);
+        }
 }
 
 bool KvpFemProcess::completeStep()
 {
-    // b = (M / dt - (1 - theta) K) c0 + f, in one pass over the pattern.
-    const std::vector<double> c0 = currentValues();
-    std::vector<double> b = _f;
-    const std::vector<int>& starts = _pattern.columnStarts();
-    const std::vector<int>& rows = _pattern.rows();
+    // b = (M / dt - (1 - theta) K) c0 + f.
     const double capacity = 1.0 / _dt, stiffness = -(1.0 - _theta);
-    for (size_t j = 0; j < size_t(_numUnknowns); ++j) {
-        const double cj = c0[j];
-        for (int k = starts[j]; k < starts[j + 1]; ++k)
-            b[size_t(rows[size_t(k)])] += (capacity * _M[size_t(k)] + stiffness * _K[size_t(k)]) * cj;
-    }
-    return solve(_theta, capacity, std::move(b));
+    if (!_B.empty() && !(_BFactors[0] == capacity && _BFactors[1] == stiffness) && !restoreArrays())
+        return false;
+    std::vector<double> b = _f;
+    if (!_B.empty())
+        addProduct([&](size_t k, double cj) { return _B[k] * cj; }, currentValues(), b);
+    else
+        addProduct([&](size_t k, double cj) { return (capacity * _M[k] + stiffness * _K[k]) * cj; }, currentValues(), b);
+    return solve(_theta, capacity, std::move(b), true);
 }
 
 bool KvpFemProcess::reactedValues(double dt, std::vector<double>& c)
@@ -458,15 +605,15 @@ bool KvpFemProcess::reactedValues(double dt, std::vector<double>& c)
 bool KvpFemProcess::sourcesAlone(std::vector<double>& c)
 {
     // M c = M c0 + dt f of the elements: M alone, so that steps of any length share one
-    // factorisation.
-    const std::vector<double> c0 = currentValues();
+    // factorisation. dt is the step as the physics saw it, from the times it read: for a short
+    // step late in a run it may differ from the one asked for.
+    _keepCapacity = true;
+    if (_M.empty() && !restoreArrays())
+        return false;
+    const double dt = _simulationData->currentTime() - _simulationData->previousTime();
     std::vector<double> b(_elementSources.size());
-    std::transform(_elementSources.begin(), _elementSources.end(), b.begin(), [this](double f) { return _dt * f; });
-    const std::vector<int>& starts = _pattern.columnStarts();
-    const std::vector<int>& rows = _pattern.rows();
-    for (size_t j = 0; j < size_t(_numUnknowns); ++j)
-        for (int k = starts[j]; k < starts[j + 1]; ++k)
-            b[size_t(rows[size_t(k)])] += _M[size_t(k)] * c0[j];
+    std::transform(_elementSources.begin(), _elementSources.end(), b.begin(), [dt](double f) { return dt * f; });
+    addProduct([&](size_t k, double cj) { return _M[k] * cj; }, currentValues(), b);
     return solveSystem(0.0, 1.0, std::move(b), c);
 }
 

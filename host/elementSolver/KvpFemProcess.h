@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KvBlockSolver.h"
 #include "KvLinearSolver.h"
 #include "KvLogCategory.h"
 #include "KvSparsePattern.h"
@@ -25,8 +26,11 @@ class KvpFemVectorSet;
 // element carries keep their values.
 //
 // The sparsity pattern is built at the first assembly; values are assembled in place on it.
-// The system matrix is prepared (factorised) again only when it changes, and the arrays are
-// not assembled again when no coefficient depends on time or on the solution.
+// When no array couples two species, each species is a block of its own on a pattern of the
+// nodes (unknown r n + k is row r of block k), solved apart; else one block holds all. The
+// system matrix is prepared (factorised) again only when it changes, and the arrays are not
+// assembled again when no coefficient depends on time or on the solution: then the steps keep
+// M / dt - (1 - theta) K alone, until the step or a use of K or M alone needs them again.
 class KvpFemProcess
 {
 public:
@@ -52,12 +56,15 @@ public:
 
     // The failure of the last step or solve (the caller reports it).
     const QString& error() const { return _error; }
-    // How often the system matrix was prepared (factorised), and the solver in use.
+    // How often a system matrix (a block) was prepared (factorised), and the first solver in use.
     int numFactorisations() const { return _numFactorisations; }
-    const KvLinearSolver* solver() const { return _solver.get(); }
-    // The pattern and the values of the last system matrix.
+    const KvLinearSolver* solver() const { return _solver.solver(); }
+    // The pattern of each block, and the number of blocks.
     const KvSparsePattern& pattern() const { return _pattern; }
-    const std::vector<double>& systemMatrix() const { return _A; }
+    int numBlocks() const { return _numBlocks; }
+    int numSolvers() const { return _solver.numSolvers(); }
+    // The system matrix of the last solve formed again (its blocks one after another).
+    bool formSystemMatrix(std::vector<double>& A);
 
 private:
     // The first half of a step: the prescribed values of the old time, the new times, the
@@ -68,21 +75,35 @@ private:
     // The prepared step's element sources alone on the current state.
     bool sourcesAlone(std::vector<double>& c);
     bool buildPattern();
+    // The pattern's unknowns of each element (nodes when the species are apart); sets _slotOfCell.
+    void collectElements(std::vector<std::vector<int>>& elements);
     bool assemble(bool withCapacity);
+    bool assembleArrays(bool withCapacity);
     bool assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors, bool withCapacity);
     bool assembleBorders(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors);
+    // K and M again, where the steps kept their combination alone.
+    bool restoreArrays();
+    // Keeps M / dt - (1 - theta) K in place of K and M, with constant arrays.
+    void compactArrays();
     // Global unknowns of the nodes of an element that carry degrees of freedom, in order.
     bool elementUnknowns(const KvElement* element, std::vector<int>& unknowns) const;
-    void scatter(int slot, const KvpFemMatrixSet& matrices, const KvpFemVectorSet& vectors, bool withCapacity);
+    // False, adding nothing, when the element's arrays couple species kept apart.
+    bool scatter(int slot, const KvpFemMatrixSet& matrices, const KvpFemVectorSet& vectors, bool withCapacity);
     // Sets the prescribed unknowns (and those no element carries) in _fixed and their values in b.
     bool prescribe(std::vector<double>& b);
+    // Adds to b the blocks' entries applied to c: value(entry index, c of its column).
+    template <typename Value>
+    void addProduct(const Value& value, const std::vector<double>& c, std::vector<double>& b) const;
     // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values.
-    bool solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b, std::vector<double>& c);
+    bool solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b, std::vector<double>& c,
+                     bool stepMatrix = false);
     // The same, into the state variable, then the physics' derived results.
-    bool solve(double stiffnessFactor, double capacityFactor, std::vector<double> b);
-    bool prepareMatrix(double stiffnessFactor, double capacityFactor);
-    // Hands the system matrix to the solver; false with the reason, running out of memory included.
-    bool setMatrix(QString& reason);
+    bool solve(double stiffnessFactor, double capacityFactor, std::vector<double> b, bool stepMatrix = false);
+    bool prepareMatrix(double stiffnessFactor, double capacityFactor, bool stepMatrix);
+    // The system matrix's blocks; sets the scale of the fixed rows.
+    std::vector<double> formMatrix(double stiffnessFactor, double capacityFactor);
+    // Hands the system matrix to the solvers; false with the reason, running out of memory included.
+    bool setMatrix(std::vector<double> A, QString& reason);
     QString invalidRows(const std::vector<double>& values, const std::vector<double>& b) const;
     bool applyPrescribedValues();
     bool checkUserFunctions();
@@ -102,16 +123,23 @@ private:
 
     KvSparsePattern _pattern;
     bool _hasPattern = false;
+    int _numBlocks = 1;
+    bool _coupled = false;          // some array couples species: one block
+    bool _crossEntrySeen = false;   // in the assembly under way
     std::vector<int> _slotOfCell;  // the pattern's element of each cell, -1 for none
     std::vector<char> _carried;    // unknowns some element carries
-    std::vector<double> _K, _M, _f;
+    std::vector<double> _K, _M;    // the blocks one after another
+    std::vector<double> _B;        // M / dt - (1 - theta) K, when kept alone
+    double _BFactors[2] = {0.0, 0.0};
+    std::vector<double> _f;
     std::vector<double> _elementSources;  // the element part of _f
     double _dt = 0.0;                     // the prepared step
     bool _constantArrays = false;  // no coefficient depends on time or on the solution
     bool _assembledWithCapacity = false;
+    bool _keepCapacity = false;    // M alone is needed between steps
 
-    std::unique_ptr<KvLinearSolver> _solver;
-    std::vector<double> _A;
+    KvBlockSolver _solver;
+    std::vector<double> _rowScale;  // the system matrix's diagonal in the fixed rows
     std::vector<char> _fixed, _preparedFixed;
     double _preparedFactors[2] = {0.0, 0.0};
     bool _preparedFromCurrentArrays = false;

@@ -1,4 +1,6 @@
-// The direct and the iterative solver on small systems, and their failures.
+// The direct and the iterative solver on small systems, and their failures; systems of
+// independent blocks.
+#include "KvBlockSolver.h"
 #include "KvDirectSolver.h"
 #include "KvIterativeSolver.h"
 #include "KvSparsePattern.h"
@@ -109,4 +111,51 @@ TEST(LinearSolvers, IterativeSolveStartsFromTheGivenSolution)
     EXPECT_GT(solver.iterations(), 0);
     ASSERT_TRUE(solver.solve(b.memptr(), x.memptr()));
     EXPECT_EQ(solver.iterations(), 0);
+}
+
+TEST(LinearSolvers, DirectSolvesUseTheFactorsAlone)
+{
+    // The values handed over may go once factorised.
+    const KvSparsePattern pattern = chain(100);
+    const std::vector<double> values = operatorValues(pattern, 3.0, 0.4);
+    std::vector<double> scratch = values;
+    KvDirectSolver solver;
+    ASSERT_TRUE(solver.setMatrix(pattern, scratch)) << solver.error().toStdString();
+    std::fill(scratch.begin(), scratch.end(), std::numeric_limits<double>::quiet_NaN());
+    const arma::vec b = arma::linspace(1.0, 2.0, 100);
+    arma::vec x(100, arma::fill::zeros);
+    ASSERT_TRUE(solver.solve(b.memptr(), x.memptr())) << solver.error().toStdString();
+    EXPECT_LT(residual(pattern, values, x, b), 1e-13);
+}
+
+TEST(BlockSolver, EqualBlocksShareASolverAndEachBlockSolvesItsOwnUnknowns)
+{
+    // Three blocks interleaved over 3 x 60 unknowns, the first and the last alike.
+    const KvSparsePattern pattern = chain(60);
+    const double diagonals[] = {2.5, 4.0, 2.5};
+    std::vector<double> values;
+    for (double d : diagonals) {
+        const std::vector<double> block = operatorValues(pattern, d, 0.3);
+        values.insert(values.end(), block.begin(), block.end());
+    }
+    const arma::vec b = arma::linspace(-1.0, 2.0, 180);
+    for (auto kind : {KvLinearSolver::Direct, KvLinearSolver::Iterative}) {
+        KvLinearSolver::Settings settings;
+        settings.kind = kind;
+        settings.tolerance = 1e-12;
+        KvBlockSolver solver;
+        ASSERT_TRUE(solver.setMatrix(settings, 1, pattern, 3, values)) << solver.error().toStdString();
+        EXPECT_EQ(solver.numSolvers(), 2);
+        EXPECT_TRUE(solver.holds(values));
+        std::vector<double> x(180, 0.0);
+        ASSERT_TRUE(solver.solve(std::vector<double>(b.begin(), b.end()), x)) << solver.error().toStdString();
+        for (arma::uword k = 0; k < 3; ++k) {
+            const arma::uvec own = arma::regspace<arma::uvec>(k, 3, 179);
+            const arma::vec xk = arma::vec(x)(own), bk = b(own);
+            EXPECT_LT(residual(pattern, operatorValues(pattern, diagonals[k], 0.3), xk, bk), 1e-11) << "block " << k;
+        }
+        std::vector<double> changed = values;
+        changed.back() += 1.0;
+        EXPECT_FALSE(solver.holds(changed));
+    }
 }

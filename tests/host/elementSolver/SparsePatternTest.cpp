@@ -43,6 +43,12 @@ TEST(SparsePattern, AssemblesInPlaceAsADenseSumWould)
         expected(u, u) += matrices.back();
     }
     EXPECT_TRUE(arma::approx_equal(dense(pattern, assemble(pattern, matrices)), expected, "absdiff", 1e-15));
+    // The elements' positions set again after their release.
+    KvSparsePattern again = pattern;
+    again.releaseElements();
+    EXPECT_EQ(again.numElements(), 0);
+    again.setElements(elements);
+    EXPECT_TRUE(arma::approx_equal(dense(again, assemble(again, matrices)), expected, "absdiff", 1e-15));
     // Entries: the couplings of the elements and every diagonal, nothing else.
     EXPECT_EQ(pattern.numEntries(), size_t(arma::accu(expected != 0.0)) + 1);
     for (int j = 0; j < 6; ++j)

@@ -10,17 +10,20 @@
 using namespace TransportModels;
 
 namespace {
-// A strip of 4 x 1 quadrilaterals on [0, 1] x [0, 0.25], held at C = 1 on its left border.
+// A strip of 4 x 1 quadrilaterals on [0, 1] x [0, 0.25], held at C = inlet on its left border
+// (one species unless the attributes and the initial C say more).
 QString strip(const QString& properties, const QString& time = "{ start = 0, stop = 30, step = 10 }",
-              const QString& inlet = "1")
+              const QString& inlet = "1", const QString& attributes = "reactionMatrix = {{0}}",
+              const QString& initial = "0")
 {
     return model(StructuredMesh(KvQuad4, {4, 1, 1}, {1.0, 0.25, 1.0}).lua(),
-                 QString("{ type = 'linear', attributes = { reactionMatrix = {{0}} }, properties = {{ %1 }},"
-                         " stateVars = { C = 0 },"
+                 QString("{ type = 'linear', attributes = { %3 }, properties = {{ %1 }},"
+                         " stateVars = { C = %4 },"
                          " bc = { { type = 'fixed concentration', borders = 'xmin', C = %2 } } }")
-                     .arg(properties, inlet),
+                     .arg(properties, inlet, attributes, initial),
                  time);
 }
+
 
 // The numbers of the nodes with x at least from, as a message lists them.
 QString nodesFrom(const ModelRunner& runner, double from)
@@ -40,6 +43,8 @@ struct FailingRun
     QString inlet;
     double emptyFrom;   // the nodes from this x have empty rows; negative: not that cause
     QStringList words;  // in the message
+    QString attributes = "reactionMatrix = {{0}}";
+    QString initial = "0";
 };
 }
 
@@ -50,7 +55,7 @@ class FailingRuns : public ::testing::TestWithParam<FailingRun>
 TEST_P(FailingRuns, StopWithAMessageThatNamesTheCause)
 {
     const FailingRun& c = GetParam();
-    ModelRunner runner(strip(c.properties, "{ start = 0, stop = 30, step = 10 }", c.inlet));
+    ModelRunner runner(strip(c.properties, "{ start = 0, stop = 30, step = 10 }", c.inlet, c.attributes, c.initial));
     if (!runner.load()) {
         // Values that the checks of the physics refuse never reach the solve.
         EXPECT_FALSE(runner.error().isEmpty());
@@ -87,6 +92,13 @@ const FailingRun failingRuns[] = {
     {"ConditionFunctionReturnsTooMuch", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0}",
      "function(x, y, z, t) if t > 0 then return {1, 2} end return 1 end", -1.0,
      {"A model function failed at time 10 (step 1)", "returned 2 numbers where 1 are expected"}},
+    {"SpeciesApartWithoutStorage", "D = 0, k = 0, phi = 0.3, h = 1, v = {0, 0}", "{1, 1}", -1.0,
+     solveFailure + QStringList{"the rows of nodes 2 (species 1), 2 (species 2), 3 (species 1)"},
+     "reactionMatrix = {{0, 0}, {0, 0}}", "{0, 0}"},
+    {"SpeciesApartTurnNonFinite",
+     "k = 1, phi = 0.3, h = 1, v = {0, 0}, D = function(x, y, z, t) if t > 15 then return 0 / 0 end return 1e-3 end",
+     "{1, 1}", -1.0, solveFailure + QStringList{"at time 20 (step 2)", "(species 2)", "hold non-finite values"},
+     "reactionMatrix = {{-1e-3, 0}, {0, -2e-3}}", "{0, 0}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, FailingRuns, ::testing::ValuesIn(failingRuns),
@@ -151,6 +163,10 @@ struct Reuse
     QString properties;
     std::vector<double> steps;
     int factorisations;
+    QString attributes = "reactionMatrix = {{0}}";
+    int blocks = 1;  // species solved apart
+    QString inlet = "1";
+    QString initial = "0";
 };
 }
 
@@ -164,7 +180,7 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
     arma::mat results[2];
     // Run once as given and once with the factorisation of every step made afresh.
     for (int fresh = 0; fresh < 2; ++fresh) {
-        ModelRunner runner(strip(c.properties));
+        ModelRunner runner(strip(c.properties, "{ start = 0, stop = 30, step = 10 }", c.inlet, c.attributes, c.initial));
         ASSERT_TRUE(runner.load()) << runner.error().toStdString();
         KvpFemPhysicsCommon* physics = runner.model().physics();
         KvSimulationData& data = runner.model().simulationData();
@@ -176,6 +192,7 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
         }
         if (!fresh) {
             EXPECT_EQ(process->numFactorisations(), c.factorisations);
+            EXPECT_EQ(process->numBlocks(), c.blocks);
         }
         results[fresh] = runner.values();
     }
@@ -189,7 +206,67 @@ const Reuse reuses[] = {
      {10, 10, 10}, 1},
     {"PorosityChangesInTime",
      "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 + 1e-3 * t end", {10, 10, 10}, 3},
+    // Species that no array couples share the factorisation of their common matrix, or each
+    // have their own; coupled species are one system.
+    {"UncoupledSpeciesAlike", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 3,
+     "reactionMatrix = {{-1e-3, 0, 0}, {0, -1e-3, 0}, {0, 0, -1e-3}}", 3, "{1, 0.5, 0.25}", "{0, 0, 0}"},
+    {"UncoupledSpeciesWithOwnRates", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 9,
+     "reactionMatrix = {{-1e-3, 0, 0}, {0, -2e-3, 0}, {0, 0, 0}}", 3, "{1, 0.5, 0.25}", "{0, 0, 0}"},
+    {"CoupledSpecies", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 3,
+     "reactionMatrix = {{-1e-3, 0, 0}, {1e-3, -2e-3, 0}, {0, 2e-3, 0}}", 1, "{1, 0.5, 0.25}", "{0, 0, 0}"},
+    {"UncoupledSpeciesChangingInTime",
+     "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 + 1e-3 * t end", {10, 10, 10}, 3,
+     "reactionMatrix = {{-1e-3, 0, 0}, {0, -1e-3, 0}, {0, 0, -1e-3}}", 3, "{1, 0.5, 0.25}", "{0, 0, 0}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, FactorisationReuse, ::testing::ValuesIn(reuses),
                          [](const ::testing::TestParamInfo<Reuse>& info) { return std::string(info.param.name); });
+
+TEST(SpeciesApart, EachSpeciesSolvesAsItsOwnModel)
+{
+    // Two species that no array couples, with their own decay rates and inflows, against a
+    // model of each alone.
+    const QString properties = "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 2e-4}";
+    const char* const rates[] = {"-1e-3", "-5e-3"};
+    const char* const inlets[] = {"1", "0.5"};
+    for (const char* solver : {"direct", "iterative"}) {
+        const QString time = QString("{ start = 0, stop = 40, step = 10, solver = '%1', tolerance = 1e-13 }").arg(solver);
+        ModelRunner both(strip(properties, time, QString("{%1, %2}").arg(inlets[0], inlets[1]),
+                               QString("reactionMatrix = {{%1, 0}, {0, %2}}").arg(rates[0], rates[1]), "{0, 0}"));
+        ASSERT_TRUE(both.load()) << both.error().toStdString();
+        ASSERT_TRUE(both.run()) << both.error().toStdString();
+        for (int k = 0; k < 2; ++k) {
+            ModelRunner alone(strip(properties, time, inlets[k], QString("reactionMatrix = {{%1}}").arg(rates[k])));
+            ASSERT_TRUE(alone.load()) << alone.error().toStdString();
+            ASSERT_TRUE(alone.run()) << alone.error().toStdString();
+            const arma::vec expected = alone.values().col(0);
+            ASSERT_GT(expected.max(), 0.1);
+            EXPECT_LT(arma::abs(both.values().col(arma::uword(k)) - expected).max(), 1e-12 * expected.max())
+                << solver << ", species " << k + 1;
+        }
+    }
+}
+
+TEST(FactorisationReuse, StorageAloneAfterStepsThatKeptTheirCombinationOnly)
+{
+    // Steps with constant arrays keep M / dt - (1 - theta) K alone; the element sources acting
+    // on the state need M again, as a process that never stepped has it.
+    std::vector<double> reacted[2];
+    for (int fresh = 0; fresh < 2; ++fresh) {
+        ModelRunner runner(strip("D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}"));
+        ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+        KvpFemPhysicsCommon* physics = runner.model().physics();
+        KvSimulationData& data = runner.model().simulationData();
+        auto process = std::make_unique<KvpFemProcess>(physics, &data, KvLogCategory("Kavra"));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(process->step(10)) << process->error().toStdString();
+        if (fresh)
+            process = std::make_unique<KvpFemProcess>(physics, &data, KvLogCategory("Kavra"));
+        ASSERT_TRUE(process->reactedValues(10, reacted[fresh])) << process->error().toStdString();
+        ASSERT_TRUE(process->step(10)) << process->error().toStdString();
+    }
+    ASSERT_EQ(reacted[0].size(), reacted[1].size());
+    ASSERT_GT(*std::max_element(reacted[1].begin(), reacted[1].end()), 0.1);
+    for (size_t i = 0; i < reacted[0].size(); ++i)
+        EXPECT_NEAR(reacted[0][i], reacted[1][i], 1e-14) << "unknown " << i;
+}

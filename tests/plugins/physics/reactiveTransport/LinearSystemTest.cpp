@@ -201,6 +201,8 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
 
 const Reuse reuses[] = {
     {"ConstantCoefficients", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 10, 10}, 1},
+    // Times that a tenth does not add up to exactly are still one step.
+    {"StepOfATenth", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", std::vector<double>(12, 0.1), 1},
     {"StepChanges", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 20, 10}, 3},
     {"FunctionConstantInTime", "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 end",
      {10, 10, 10}, 1},

@@ -307,22 +307,42 @@ bool KvpFemProcess::restoreArrays()
     return assemble(true);
 }
 
+bool KvpFemProcess::compactable() const
+{
+    return _constantArrays && !_keepCapacity && !_M.empty() && !_K.empty();
+}
+
+void KvpFemProcess::releaseArrays()
+{
+    std::vector<double>().swap(_M);
+    std::vector<double>().swap(_K);
+    // Assembled again with M when needed alone.
+    std::vector<double>().swap(_elementSources);
+    _pattern.releaseElements();
+    std::vector<int>().swap(_slotOfCell);
+}
+
+bool KvpFemProcess::keepStepCombination()
+{
+    // The arrays are assembled once more rather than kept beside the factorisation.
+    if (!restoreArrays())
+        return false;
+    _preparedFromCurrentArrays = true;
+    compactArrays();
+    return true;
+}
+
 void KvpFemProcess::compactArrays()
 {
-    if (!_constantArrays || _keepCapacity || _M.empty() || _K.empty())
+    if (!compactable())
         return;
     const double capacity = 1.0 / _dt, stiffness = -(1.0 - _theta);
     for (size_t k = 0; k < _M.size(); ++k)
         _M[k] = capacity * _M[k] + stiffness * _K[k];
     _B.swap(_M);
-    std::vector<double>().swap(_M);
-    std::vector<double>().swap(_K);
-    // Assembled again with M when needed alone.
-    std::vector<double>().swap(_elementSources);
     _BFactors[0] = capacity;
     _BFactors[1] = stiffness;
-    _pattern.releaseElements();
-    std::vector<int>().swap(_slotOfCell);
+    releaseArrays();
 }
 
 bool KvpFemProcess::prescribe(std::vector<double>& b)
@@ -443,8 +463,11 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     if (_solver.isPrepared() && _fixed == _preparedFixed && _solver.holds(A))
         return true;
     _preparedFixed = _fixed;
-    if (stepMatrix)
-        compactArrays();
+    // Constant arrays keep only their step combination, formed after the factorisation so
+    // that it does not sit beside it.
+    const bool combine = stepMatrix && compactable();
+    if (combine)
+        releaseArrays();
     QString reason = invalidRows(A, {});
     if (reason.isEmpty() && setMatrix(std::move(A), reason)) {
         _numFactorisations += _solver.numSolvers();
@@ -455,7 +478,7 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
         // Without reassembly no later matrix is compared with this one.
         if (_constantArrays)
             _solver.releaseValues();
-        return true;
+        return !combine || keepStepCombination();
     }
     _solver.clear();
     _preparedFromCurrentArrays = false;

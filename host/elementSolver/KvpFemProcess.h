@@ -84,6 +84,9 @@ private:
     // K and M again, where the steps kept their combination alone.
     bool restoreArrays();
     // Keeps M / dt - (1 - theta) K in place of K and M, with constant arrays.
+    bool compactable() const;
+    void releaseArrays();
+    bool keepStepCombination();
     void compactArrays();
     // Global unknowns of the nodes of an element that carry degrees of freedom, in order.
     bool elementUnknowns(const KvElement* element, std::vector<int>& unknowns) const;

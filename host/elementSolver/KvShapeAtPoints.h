@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KvShape.h"
+
 #include <armadillo>
 
 #include <cmath>
@@ -65,18 +67,15 @@ void KvShapeAtPoints::cartesianDerivatives(int point, const double (&J)[Dim][Dim
     if (dN.n_rows != Dim || (FixedB > 0 && dN.n_cols != FixedB))
         throw std::invalid_argument("KvShapeAtPoints::cartesianDerivatives: the Jacobian does not fit the shape");
     double det, inv[Dim][Dim];
+    det = KvShape::determinant(J);
     if constexpr (Dim == 1) {
-        det = J[0][0];
         inv[0][0] = 1.0 / det;
     } else if constexpr (Dim == 2) {
-        det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
         inv[0][0] = J[1][1] / det;
         inv[0][1] = -J[0][1] / det;
         inv[1][0] = -J[1][0] / det;
         inv[1][1] = J[0][0] / det;
     } else {
-        det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0])
-              + J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
         for (int r = 0; r < Dim; ++r)
             for (int c = 0; c < Dim; ++c) {
                 const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;

@@ -32,6 +32,9 @@ public:
     static void jacobianOf(const arma::mat& dN, const arma::mat& X, arma::mat& J);
     // Signed determinant of a square Jacobian.
     static double determinant(const arma::mat& J);
+    // Signed determinant of the leading Rows x Rows block of a fixed-size Jacobian.
+    template <int Rows, int Columns>
+    static double determinant(const double (&J)[Rows][Columns]);
     // |det J| for a square Jacobian, the length or area element sqrt(det(J J^T)) otherwise.
     static double measure(const arma::mat& J);
     // Derivatives by the cartesian coordinates for a square J: J^-1 dN, d x numFunctions().
@@ -49,3 +52,16 @@ private:
     int _dimension;
     int _numFunctions;
 };
+
+template <int Rows, int Columns>
+double KvShape::determinant(const double (&J)[Rows][Columns])
+{
+    static_assert(Rows >= 1 && Rows <= 3 && Columns >= Rows, "a square block of size 1 to 3");
+    if constexpr (Rows == 1)
+        return J[0][0];
+    else if constexpr (Rows == 2)
+        return J[0][0] * J[1][1] - J[0][1] * J[1][0];
+    else
+        return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0])
+               + J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+}

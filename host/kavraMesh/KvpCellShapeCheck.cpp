@@ -64,24 +64,12 @@ QString repeatedNode(const int* nodes, int numNodes)
     return smallest ? QStringLiteral("node %1 appears twice").arg(*smallest + 1) : QString();
 }
 
-template <int D>
-double determinant(const double (&J)[D][3])
-{
-    if constexpr (D == 1)
-        return J[0][0];
-    else if constexpr (D == 2)
-        return J[0][0] * J[1][1] - J[0][1] * J[1][0];
-    else
-        return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0])
-               + J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
-}
-
 // |det J| for a square Jacobian, the length or area element sqrt(det(J J^T)) otherwise.
 template <int Rows, int Columns>
 double measure(const double (&J)[Rows][3])
 {
     if constexpr (Rows == Columns)
-        return std::fabs(determinant<Rows>(J));
+        return std::fabs(KvShape::determinant(J));
     const auto dot = [&J](int a, int b) {
         double sum = 0.0;
         for (int c = 0; c < Columns; ++c)
@@ -128,7 +116,7 @@ QString shapeProblem(const CheckPoints& points, const double (&X)[maxNodes][3])
         if (!(measure<Rows, Columns>(J) > smallest))
             return QStringLiteral("it has no %1").arg(Rows == 1 ? "length" : Rows == 2 ? "area" : "volume");
         if constexpr (Rows == Columns) {
-            const double s = determinant<Rows>(J) > 0.0 ? 1.0 : -1.0;
+            const double s = KvShape::determinant(J) > 0.0 ? 1.0 : -1.0;
             if (sign * s < 0.0)
                 return QStringLiteral("it is folded (its corners are out of order)");
             sign = s;

@@ -5,6 +5,17 @@
 #include <malloc.h>
 #include <umfpack.h>
 
+#include <new>
+
+namespace {
+// UMFPACK's own allocations failing are memory running out, as for any other allocation.
+void throwIfOutOfMemory(int status)
+{
+    if (status == UMFPACK_ERROR_out_of_memory)
+        throw std::bad_alloc();
+}
+}
+
 KvDirectSolver::KvDirectSolver(Ordering ordering) : _ordering(ordering), _control(UMFPACK_CONTROL)
 {
     umfpack_di_defaults(_control.data());
@@ -38,6 +49,7 @@ bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector
                                                pattern.rows().data(), values, &_symbolic, _control.data(), info);
         if (status != UMFPACK_OK) {
             _pattern = nullptr;
+            throwIfOutOfMemory(status);
             return fail(QStringLiteral("the analysis of the matrix failed (status %1)").arg(status));
         }
         // The ordering's work space goes back to the system before the factorisation's peak.
@@ -57,6 +69,7 @@ bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector
             umfpack_di_free_numeric(&_numeric);
         _numeric = nullptr;
     }
+    throwIfOutOfMemory(status);
     if (status == UMFPACK_WARNING_singular_matrix)
         return fail(QStringLiteral("the matrix is singular"));
     if (status != UMFPACK_OK)
@@ -72,6 +85,7 @@ bool KvDirectSolver::solve(const double* b, double* x)
         return fail(QStringLiteral("no factorised matrix"));
     double info[UMFPACK_INFO];
     const int status = umfpack_di_solve(UMFPACK_A, nullptr, nullptr, nullptr, x, b, _numeric, _control.data(), info);
+    throwIfOutOfMemory(status);
     if (status != UMFPACK_OK)
         return fail(QStringLiteral("the triangular solves failed (status %1)").arg(status));
     return true;

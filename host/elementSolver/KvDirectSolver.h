@@ -5,6 +5,7 @@
 // LU factorisation (UMFPACK) with a fill-reducing ordering. The symbolic analysis is kept
 // while the pattern is the same; each new matrix is refactorised numerically. The solves use
 // the factors alone (no iterative refinement), so the matrix's values may go once factorised.
+// UMFPACK running out of memory throws std::bad_alloc.
 class KvDirectSolver : public KvLinearSolver
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "KvMatrix.h"
 #include "KvUserFunction.h"
+#include "LuaCall.h"
 #include "LuaTable.h"
 
 #include <lua.hpp>
@@ -47,17 +48,23 @@ bool readNumbers(const QVariant& value, KvValueInfo& info, std::vector<double>& 
 }
 
 // Calls the function at the origin and reads the shape of what it returns.
-bool probeFunction(const LuaObjRef& function, KvValueInfo& info)
+bool probeFunction(const LuaObjRef& function, KvValueInfo& info, QString& error)
 {
     lua_State* L = function.state();
     const int top = lua_gettop(L);
     function.push();
     for (int i = 0; i < 4; ++i)
         lua_pushnumber(L, 0.0);
-    bool ok = lua_pcall(L, 4, 1, 0) == LUA_OK;
+    if (LuaCall::protectedCall(L, 4, 1) != LUA_OK) {
+        error = QStringLiteral("the function, called with x = y = z = t = 0, failed: %1").arg(LuaCall::popError(L));
+        lua_settop(L, top);
+        return false;
+    }
     std::vector<double> numbers;
-    ok = ok && readNumbers(LuaTable::toVariant(L, -1), info, numbers);
+    const bool ok = readNumbers(LuaTable::toVariant(L, -1), info, numbers);
     lua_settop(L, top);
+    if (!ok)
+        error = QStringLiteral("the function does not return a number or a table of numbers");
     return ok;
 }
 }
@@ -66,10 +73,8 @@ bool KvModelValue::read(const QVariant& value, KvModelValue& result, QString& er
 {
     result.function.reset();
     if (value.canConvert<LuaObjRef>() && value.userType() == qMetaTypeId<LuaObjRef>()) {
-        if (!probeFunction(value.value<LuaObjRef>(), result.info)) {
-            error = QStringLiteral("the function does not return a number or a table of numbers");
+        if (!probeFunction(value.value<LuaObjRef>(), result.info, error))
             return false;
-        }
         result.function = std::make_shared<KvUserFunction>(value.value<LuaObjRef>(), result.info.valueSize());
         return true;
     }

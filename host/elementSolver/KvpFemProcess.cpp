@@ -143,6 +143,7 @@ bool speciesAtEachNode(const std::vector<std::vector<int>>& elements, int n)
 
 bool KvpFemProcess::buildPattern()
 {
+    _phase = "building the sparsity pattern";
     _numSpecies = _physics->svAc(0) ? _physics->svAc(0)->valueSize() : 0;
     _numUnknowns = _physics->mesh()->numNodes() * _numSpecies;
     _numBlocks = 1;
@@ -251,9 +252,14 @@ bool KvpFemProcess::assembleBorders(KvpFemMatrixSet& matrices, KvpFemVectorSet& 
     return true;
 }
 
+bool KvpFemProcess::goOn(const char* after)
+{
+    return !_interrupted || !_interrupted() || fail(QStringLiteral("Interrupted %1, after %2").arg(when(), after));
+}
+
 bool KvpFemProcess::assemble(bool withCapacity)
 {
-    if (!_hasPattern && !buildPattern())
+    if (!_hasPattern && !(buildPattern() && goOn("building the sparsity pattern")))
         return false;
     if (_constantArrays && ((!_K.empty() && (_assembledWithCapacity || !withCapacity)) || (!_B.empty() && withCapacity)))
         return true;
@@ -269,11 +275,12 @@ bool KvpFemProcess::assemble(bool withCapacity)
         _coupled = true;
         buildPattern();
     }
-    return true;
+    return goOn("the assembly");
 }
 
 bool KvpFemProcess::assembleArrays(bool withCapacity)
 {
+    _phase = "assembling the system";
     _crossEntrySeen = false;
     const size_t entries = _pattern.numEntries() * size_t(_numBlocks);
     std::vector<double>().swap(_B);
@@ -478,7 +485,7 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
         // Without reassembly no later matrix is compared with this one.
         if (_constantArrays)
             _solver.releaseValues();
-        return !combine || keepStepCombination();
+        return goOn("the factorisation") && (!combine || keepStepCombination());
     }
     _solver.clear();
     _preparedFromCurrentArrays = false;
@@ -490,15 +497,11 @@ bool KvpFemProcess::setMatrix(std::vector<double> A, QString& reason)
     // The kind is chosen by the size of the whole system, species apart or not.
     KvLinearSolver::Settings settings = _settings;
     settings.kind = KvLinearSolver::kindFor(_settings, _numUnknowns, _physics->dimension());
-    try {
-        if (_solver.setMatrix(settings, _physics->dimension(), _pattern, _numBlocks, std::move(A)))
-            return true;
-        reason = _solver.error();
-    } catch (const std::bad_alloc&) {
-        reason = QStringLiteral("not enough memory to prepare the system matrix of %1 unknowns (%2 entries)")
-                     .arg(_numUnknowns)
-                     .arg(_pattern.numEntries() * size_t(_numBlocks));
-    }
+    _phase = settings.kind == KvLinearSolver::Direct ? "factorising the system matrix"
+                                                      : "preparing the preconditioner of the system matrix";
+    if (_solver.setMatrix(settings, _physics->dimension(), _pattern, _numBlocks, std::move(A)))
+        return true;
+    reason = _solver.error();
     return false;
 }
 
@@ -521,6 +524,7 @@ bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, s
     if (!std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }))
         return failSolve(invalidRows({}, b));
     c = currentValues();
+    _phase = "solving the linear system";
     if (!_solver.solve(b, c))
         return failSolve(_solver.error());
     if (!std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); }))
@@ -568,7 +572,22 @@ bool KvpFemProcess::applyPrescribedValues()
 
 bool KvpFemProcess::step(double dt)
 {
-    return prepareStep(dt) && completeStep();
+    return guarded([&] { return prepareStep(dt) && completeStep(); });
+}
+
+bool KvpFemProcess::guarded(const std::function<bool()>& work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        _solver.clear();
+        _preparedFromCurrentArrays = false;
+        const QString size = _hasPattern ? QStringLiteral("%1 unknowns, %2 nonzeros in the system matrix")
+                                               .arg(_numUnknowns)
+                                               .arg(_pattern.numEntries() * size_t(_numBlocks))
+                                         : QStringLiteral("%1 unknowns").arg(_numUnknowns);
+        return fail(QStringLiteral("Memory ran out %1 while %2 (%3)").arg(when(), _phase, size));
+    }
 }
 
 bool KvpFemProcess::prepareStep(double dt)
@@ -618,7 +637,7 @@ bool KvpFemProcess::reactedValues(double dt, std::vector<double>& c)
     const std::vector<double> state = currentValues();
     const double t = _simulationData->currentTime(), tp = _simulationData->previousTime();
     const int step = _step;
-    const bool ok = prepareStep(dt) && sourcesAlone(c);
+    const bool ok = guarded([&] { return prepareStep(dt) && sourcesAlone(c); });
     setValues(state);
     _simulationData->setTimes(t, tp);
     _step = step;
@@ -643,7 +662,5 @@ bool KvpFemProcess::sourcesAlone(std::vector<double>& c)
 bool KvpFemProcess::solveSteady()
 {
     KvUserFunction::takeError();
-    if (!assemble(false))
-        return false;
-    return solve(1.0, 0.0, _f);
+    return guarded([&] { return assemble(false) && solve(1.0, 0.0, _f); });
 }

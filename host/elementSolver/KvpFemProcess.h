@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // 0.5 Crank-Nicolson (the default), 1 backward Euler.
     void setTheta(double theta) { _theta = theta; }
     void setSolverSettings(const KvLinearSolver::Settings& settings) { _settings = settings; }
+    // Asked between the phases of a step (pattern, assembly, factorisation): true stops the
+    // step with "Interrupted".
+    void setInterruptCheck(std::function<bool()> interrupted) { _interrupted = std::move(interrupted); }
 
     // Advances the state variable from the simulation's time by dt.
     bool step(double dt);
@@ -105,12 +109,17 @@ private:
     bool prepareMatrix(double stiffnessFactor, double capacityFactor, bool stepMatrix);
     // The system matrix's blocks; sets the scale of the fixed rows.
     std::vector<double> formMatrix(double stiffnessFactor, double capacityFactor);
-    // Hands the system matrix to the solvers; false with the reason, running out of memory included.
+    // Hands the system matrix to the solvers; false with the reason.
     bool setMatrix(std::vector<double> A, QString& reason);
     QString invalidRows(const std::vector<double>& values, const std::vector<double>& b) const;
     bool applyPrescribedValues();
     bool checkUserFunctions();
     bool fail(const QString& text);
+    // Runs a step's work; memory running out (std::bad_alloc) fails it naming the phase and the
+    // size of the system.
+    bool guarded(const std::function<bool()>& work);
+    // False, failing, when the interrupt check asks to stop after the given phase.
+    bool goOn(const char* after);
     bool failSolve(const QString& reason);
     QString when() const;
 
@@ -147,4 +156,6 @@ private:
     double _preparedFactors[2] = {0.0, 0.0};
     bool _preparedFromCurrentArrays = false;
     int _numFactorisations = 0;
+    std::function<bool()> _interrupted;
+    const char* _phase = "";  // the work under way, for a failure to name
 };

@@ -1,5 +1,7 @@
 #include "KvUserFunction.h"
 
+#include "LuaCall.h"
+
 #include <lua.hpp>
 
 #include <limits>
@@ -14,19 +16,20 @@ void recordError(const QString& text)
         firstError = text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
-// Appends the numbers of the value on top of the stack (nested tables row by row).
-void collect(lua_State* L, std::vector<double>& out)
+// Appends the numbers of the value on top of the stack: a number, a list of numbers or a list
+// of rows (deeper tables, a table holding itself among them, give nothing).
+void collect(lua_State* L, std::vector<double>& out, int depth = 0)
 {
     if (lua_isnumber(L, -1)) {
         out.push_back(lua_tonumber(L, -1));
         return;
     }
-    if (!lua_istable(L, -1))
+    if (!lua_istable(L, -1) || depth == 2)
         return;
     const int n = int(lua_rawlen(L, -1));
     for (int i = 1; i <= n; ++i) {
         lua_rawgeti(L, -1, i);
-        collect(L, out);
+        collect(L, out, depth + 1);
         lua_pop(L, 1);
     }
 }
@@ -46,11 +49,11 @@ bool KvUserFunction::evaluate(const double* x, int dim, double time, double* out
         lua_pushnumber(L, i < dim ? x[i] : 0.0);
     lua_pushnumber(L, time);
     std::vector<double> values;
-    const bool called = lua_pcall(L, 4, 1, 0) == LUA_OK;
+    const bool called = LuaCall::protectedCall(L, 4, 1) == LUA_OK;
     if (called)
         collect(L, values);
     else
-        recordError(QString::fromUtf8(lua_tostring(L, -1)));
+        recordError(LuaCall::popError(L));
     lua_settop(L, top);
     const bool ok = called && int(values.size()) == _valueSize;
     if (called && !ok)

@@ -2,6 +2,7 @@
 
 #include "KvCellGeometry.h"
 #include "KvpCellTypes.h"
+#include "LuaCall.h"
 #include "LuaStackBalancer.h"
 #include "Unit.h"
 
@@ -60,6 +61,14 @@ bool KvpMeshTableReader::fail(const QString& text)
     return false;
 }
 
+bool KvpMeshTableReader::pushField(int table, const char* field, const QString& path)
+{
+    QString error;
+    return LuaCall::pushField(_L, table, field, error)
+           || fail(QStringLiteral("%1: reading \"%2\" raised an error: %3")
+                       .arg(path.isEmpty() ? QStringLiteral("mesh") : "mesh." + path, field, error));
+}
+
 bool KvpMeshTableReader::checkTable(bool required, const QString& path)
 {
     if (lua_istable(_L, -1) || (!required && lua_isnil(_L, -1)))
@@ -110,7 +119,8 @@ bool KvpMeshTableReader::materialAt(int index, const QString& path, int& materia
 bool KvpMeshTableReader::readCoordinates(const char* field, bool required, KvpMeshTable& mesh, std::vector<double>& out)
 {
     LuaStackBalancer balance(_L);
-    lua_getfield(_L, _table, field);
+    if (!pushField(_table, field, QString()))
+        return false;
     if (!checkTable(required, field))
         return false;
     if (lua_isnil(_L, -1))
@@ -151,7 +161,8 @@ bool KvpMeshTableReader::readPoint(int dimension, std::vector<double>& out) cons
 bool KvpMeshTableReader::readUnit(KvpMeshTable& mesh)
 {
     LuaStackBalancer balance(_L);
-    lua_getfield(_L, _table, "unit");
+    if (!pushField(_table, "unit", QString()))
+        return false;
     if (lua_isnil(_L, -1)) {
         mesh.unit = QStringLiteral("m");
         return true;
@@ -177,7 +188,8 @@ void KvpMeshTableReader::beginCell(KvpMeshTable& mesh, KvCellType type, int mate
 bool KvpMeshTableReader::readCells(KvpMeshTable& mesh)
 {
     LuaStackBalancer balance(_L);
-    lua_getfield(_L, _table, "cells");
+    if (!pushField(_table, "cells", QString()))
+        return false;
     if (!checkTable(true, QStringLiteral("cells")))
         return false;
     const int blocks = lua_gettop(_L);
@@ -197,7 +209,8 @@ bool KvpMeshTableReader::readBlock(KvpMeshTable& mesh, const QString& path)
     LuaStackBalancer balance(_L);
     const int block = lua_gettop(_L);
     int type = -1;
-    lua_getfield(_L, block, "type");
+    if (!pushField(block, "type", path))
+        return false;
     if (!integerAt(-1, type))
         return fail(QStringLiteral("%1.type is missing or is not an integer").arg(path));
     const int n = kvpCellNumNodes(type);
@@ -205,7 +218,8 @@ bool KvpMeshTableReader::readBlock(KvpMeshTable& mesh, const QString& path)
         return fail(QStringLiteral("%1.type: unknown cell type %2").arg(path).arg(type));
 
     const QString nodesPath = path + ".nodes";
-    lua_getfield(_L, block, "nodes");
+    if (!pushField(block, "nodes", path))
+        return false;
     if (!checkTable(true, nodesPath))
         return false;
     const int nodes = lua_gettop(_L);
@@ -220,9 +234,11 @@ bool KvpMeshTableReader::readBlock(KvpMeshTable& mesh, const QString& path)
 
     const QString materialPath = path + ".material";
     const QString ghostsPath = path + ".ghostNodes";
-    lua_getfield(_L, block, "material");
+    if (!pushField(block, "material", path))
+        return false;
     const int materials = lua_gettop(_L);
-    lua_getfield(_L, block, "ghostNodes");
+    if (!pushField(block, "ghostNodes", path))
+        return false;
     const int ghosts = lua_gettop(_L);
     if (!checkTable(false, ghostsPath) || !onePerCell(materials, count, materialPath)
         || !onePerCell(ghosts, count, ghostsPath))
@@ -292,15 +308,18 @@ bool KvpMeshTableReader::readCellGhostNodes(KvpMeshTable& mesh, int ghosts, int 
 bool KvpMeshTableReader::readGroups(KvpMeshTable& mesh)
 {
     LuaStackBalancer balance(_L);
-    lua_getfield(_L, _table, "groups");
+    if (!pushField(_table, "groups", QString()))
+        return false;
     const int groups = lua_gettop(_L);
     if (!checkTable(false, QStringLiteral("groups")))
         return false;
-    lua_getfield(_L, _table, "groupMaterials");
+    if (!pushField(_table, "groupMaterials", QString()))
+        return false;
     const int materials = lua_gettop(_L);
     if (!checkTable(false, QStringLiteral("groupMaterials")))
         return false;
-    lua_getfield(_L, _table, "groupNames");
+    if (!pushField(_table, "groupNames", QString()))
+        return false;
     const int names = lua_gettop(_L);
     if (!checkTable(false, QStringLiteral("groupNames")))
         return false;
@@ -371,7 +390,8 @@ bool KvpMeshTableReader::readGroup(KvpMeshTable& mesh, int material, const QStri
 bool KvpMeshTableReader::readNamedLists(const char* field, const NamedListReader& readList)
 {
     LuaStackBalancer balance(_L);
-    lua_getfield(_L, _table, field);
+    if (!pushField(_table, field, QString()))
+        return false;
     if (!checkTable(false, field))
         return false;
     const int lists = lua_gettop(_L);

@@ -39,6 +39,9 @@ private:
     bool readBorders(KvpMeshTable& mesh);
     bool readBorderPairs(KvpMeshTable& mesh, int list, const QString& path, QVector<KvCellBoundary::Border>& borders);
 
+    // Pushes field of the table at stack index table (whose path in the mesh table is path), metamethods
+    // included; false when reading it raises an error.
+    bool pushField(int table, const char* field, const QString& path);
     // The value on top of the stack is a table, or nil when not required.
     bool checkTable(bool required, const QString& path);
     // Item i of the list at stack index list is a number in 1 .. count: value gets it 0-based.

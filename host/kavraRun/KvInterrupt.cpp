@@ -1,13 +1,13 @@
 #include "KvInterrupt.h"
 
+#include "LuaInterrupt.h"
+
 #include <csignal>
 
 namespace {
-volatile std::sig_atomic_t interrupted = 0;
-
 extern "C" void onSignal(int)
 {
-    interrupted = 1;
+    LuaInterrupt::request();
 }
 }
 
@@ -15,13 +15,18 @@ namespace KvInterrupt {
 
 void install()
 {
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted reads and waits are started again: the flag is read between phases.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 bool requested()
 {
-    return interrupted != 0;
+    return LuaInterrupt::requested();
 }
 
 } // namespace KvInterrupt

@@ -9,12 +9,15 @@
 #include "KvProgress.h"
 #include "KvResultFile.h"
 #include "KvResultWriter.h"
+#include "KvUserFunction.h"
 #include "KvValueAccessor.h"
 #include "KvpElementSolverLua.h"
 #include "KvpFemPhysicsCommon.h"
 #include "KvpFemProcess.h"
 #include "KvpKavraElementMesh.h"
 #include "KvpKavraMeshLua.h"
+#include "LuaCall.h"
+#include "LuaError.h"
 #include "Unit.h"
 
 #include <QDir>
@@ -68,7 +71,7 @@ bool KvModelRun::fail(const QString& text)
 void KvModelRun::setModelFolder(const QString& folder)
 {
     _simulationData.path().setBaseDirectory(folder);
-    lua_pushstring(_env.state(), folder.toUtf8().constData());
+    lua_pushstring(_env.state(), QFile::encodeName(folder).constData());
     lua_setglobal(_env.state(), "modelFolder");
 }
 
@@ -84,11 +87,16 @@ bool KvModelRun::readsFile(const QString& fileName) const
     if (target.isEmpty())
         return false;
     QStringList files{_modelFile};
-    lua_getglobal(_env.state(), "kavraReadFiles");
-    const LuaTable read(_env.state(), -1);
-    lua_pop(_env.state(), 1);
-    for (int i = 1; i <= read.length(); ++i)
-        files << read.getIndex(i).toString();
+    lua_State* L = _env.state();
+    const LuaTable read = global("kavraReadFiles");
+    read.push();
+    // The names as the bytes the script gave.
+    for (int i = 1; lua_istable(L, -1) && i <= read.length(); ++i) {
+        lua_rawgeti(L, -1, i);
+        files << QFile::decodeName(lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
     for (const QString& file : files)
         if (!file.isEmpty() && QFileInfo(file).canonicalFilePath() == target)
             return true;
@@ -102,7 +110,7 @@ bool KvModelRun::loadFile(const QString& fileName)
     recordReadFiles();
     QString error;
     if (!_env.doFile(fileName, &error))
-        return fail(QStringLiteral("Error reading the model: %1").arg(error));
+        return fail(QStringLiteral("Error reading the model: %1").arg(error)) || failLoading();
     return load();
 }
 
@@ -111,26 +119,53 @@ bool KvModelRun::loadString(const QString& text, const QString& baseDirectory)
     setModelFolder(baseDirectory);
     QString error;
     if (!_env.doString(text, "model", &error))
-        return fail(QStringLiteral("Error reading the model: %1").arg(error));
+        return fail(QStringLiteral("Error reading the model: %1").arg(error)) || failLoading();
     return load();
+}
+
+LuaTable KvModelRun::global(const char* name) const
+{
+    QString error;
+    if (!LuaCall::pushGlobal(_env.state(), name, error))
+        throw LuaError(QStringLiteral("reading the global \"%1\" raised an error: %2").arg(name, error));
+    const LuaTable table(_env.state(), -1, name);
+    lua_pop(_env.state(), 1);
+    return table;
 }
 
 bool KvModelRun::load()
 {
     // Less a margin for file times, which a coarser clock may set a little earlier.
     _loadStarted = QDateTime::currentDateTime().addSecs(-2);
+    bool loaded = false;
     try {
-        return loadModel();
+        loaded = loadModel();
+    } catch (const LuaError& e) {
+        fail(QStringLiteral("Error reading the model: %1").arg(e.text()));
+    } catch (const std::bad_alloc&) {
+        fail(QStringLiteral("Memory ran out while %1").arg(_loadPhase));
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error loading the model: %1").arg(e.what()));
+        fail(QStringLiteral("Error loading the model: %1").arg(e.what()));
     }
+    return loaded || failLoading();
+}
+
+bool KvModelRun::failLoading()
+{
+    if (KvInterrupt::requested())
+        fail(QStringLiteral("Interrupted while loading the model") + (_error.isEmpty() ? QString() : ": " + _error));
+    return false;
+}
+
+bool KvModelRun::goOn()
+{
+    return !KvInterrupt::requested();
 }
 
 bool KvModelRun::loadModel()
 {
-    lua_getglobal(_env.state(), "model");
-    _model = LuaTable(_env.state(), -1);
-    lua_pop(_env.state(), 1);
+    _loadPhase = "reading the model's tables";
+    _model = global("model");
     if (!_model.isValid())
         return fail(QStringLiteral("The model file does not set the table \"model\""));
     LuaTable meshDefinition = _model.getField("mesh").value<LuaTable>();
@@ -141,8 +176,8 @@ bool KvModelRun::loadModel()
     if (!_times.read(_model.getField("time").value<LuaTable>(), error))
         return fail(error);
     _simulationData.setTimes(_times.start, 0.0);
-    return createPhysics(physicsDefinition) && createMesh(meshDefinition) && loadPhysics(physicsDefinition)
-           && readOutput();
+    return goOn() && createPhysics(physicsDefinition) && goOn() && createMesh(meshDefinition) && goOn()
+           && loadPhysics(physicsDefinition) && goOn() && readOutput();
 }
 
 bool KvModelRun::runCheckScript(const QString& pluginName, const char* function, const LuaTable& table,
@@ -155,7 +190,8 @@ bool KvModelRun::runCheckScript(const QString& pluginName, const char* function,
     if (!_env.doString(QString::fromUtf8(script.readAll()), "pluginScripts.lua", &error))
         return fail(QStringLiteral("The check script of %1 failed: %2").arg(pluginName, error));
     lua_State* L = _env.state();
-    lua_getglobal(L, function);
+    if (!LuaCall::pushGlobal(L, function, error))
+        return fail(QStringLiteral("The check script of %1 failed: %2").arg(pluginName, error));
     table.push();
     int numArgs = 1;
     if (meshType) {
@@ -163,16 +199,14 @@ bool KvModelRun::runCheckScript(const QString& pluginName, const char* function,
         lua_pushboolean(L, 0);
         numArgs = 3;
     }
-    if (lua_pcall(L, numArgs, 0, 0) != LUA_OK) {
-        const QString message = QString::fromUtf8(lua_tostring(L, -1));
-        lua_pop(L, 1);
-        return fail(QStringLiteral("%1 rejects the model: %2").arg(pluginName, message));
-    }
+    if (LuaCall::protectedCall(L, numArgs, 0) != LUA_OK)
+        return fail(QStringLiteral("%1 rejects the model: %2").arg(pluginName, LuaCall::popError(L)));
     return true;
 }
 
 bool KvModelRun::createMesh(LuaTable& definition)
 {
+    _loadPhase = "loading the mesh";
     const QString plugin = definition.getField("plugin").toString();
     if (plugin.isEmpty()) {
         auto* mesh = new KvpKavraElementMesh(&_simulationData, "mesh", "", KvLogCategory("KavraMesh"));
@@ -196,6 +230,7 @@ bool KvModelRun::createMesh(LuaTable& definition)
 
 bool KvModelRun::createPhysics(LuaTable& definition)
 {
+    _loadPhase = "creating the physics";
     KvPluginObjectFactory* factory = _plugins.factory("ReactiveTransport");
     if (!factory)
         return fail(QStringLiteral("The reactive transport plug-in was not found: %1").arg(_plugins.problem()));
@@ -213,6 +248,7 @@ bool KvModelRun::createPhysics(LuaTable& definition)
 
 bool KvModelRun::loadPhysics(LuaTable& definition)
 {
+    _loadPhase = "loading the physics data";
     KvModelValidator validator(*_physics->physicsMetaDataMap());
     if (!validator.checkMesh(definition, *_mesh))
         return fail(validator.error());
@@ -220,7 +256,13 @@ bool KvModelRun::loadPhysics(LuaTable& definition)
     if (!runCheckScript("ReactiveTransport", "CheckReactiveTransportAttributes", definition))
         return false;
     _physics->setMesh(_mesh);
-    if (!_physics->loadPrivateData(definition))
+    KvUserFunction::takeError();
+    const bool loaded = _physics->loadPrivateData(definition);
+    // The initial values are the model functions' first calls off the origin.
+    const QString functionError = KvUserFunction::takeError();
+    if (!functionError.isEmpty())
+        return fail(QStringLiteral("A model function failed while the physics data were loaded: %1").arg(functionError));
+    if (!loaded)
         return fail(QStringLiteral("The physics data could not be loaded"));
     if (!_physics->checkLoadedData())
         return fail(QStringLiteral("The model data did not pass the checks of the physics"));
@@ -277,6 +319,7 @@ bool KvModelRun::run(const QString& outputFile)
     KvpFemProcess process(_physics, &_simulationData, _logger);
     process.setTheta(_times.theta);
     process.setSolverSettings(_times.solver);
+    process.setInterruptCheck(KvInterrupt::requested);
     KvResultWriter writer;
     if (!outputFile.isEmpty() && !openOutput(outputFile, writer))
         return false;
@@ -289,6 +332,8 @@ bool KvModelRun::run(const QString& outputFile)
     try {
         ok = _times.steady ? process.solveSteady() && output(_simulationData.currentTime())
                            : stepInTime(process, output, {KvResultFile(outputFile).partialName()});
+    } catch (const std::bad_alloc&) {
+        ok = fail(QStringLiteral("Memory ran out at time %1 while writing the results").arg(_simulationData.currentTime()));
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("The run stopped at time %1: %2").arg(_simulationData.currentTime()).arg(e.what()));
     }
@@ -328,9 +373,12 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
     KvOutputInstant instant(process, *_physics, _simulationData, _loadStarted, ownFiles, output);
     auto failure = [&](const QString& otherwise) {
         progress.finish();
-        return fail(!instant.error().isEmpty() ? instant.error()
-                    : !process.error().isEmpty() ? process.error()
-                                                 : otherwise);
+        const QString reason = !instant.error().isEmpty()  ? instant.error()
+                               : !process.error().isEmpty() ? process.error()
+                                                            : otherwise;
+        // A model function stopped by the interruption fails with Lua's "interrupted".
+        const bool interrupted = KvInterrupt::requested() && !reason.startsWith(QLatin1String("Interrupted"));
+        return fail(interrupted ? QStringLiteral("Interrupted: %1").arg(reason) : reason);
     };
     for (long i = 1; ok && i <= steps; ++i) {
         const double from = _simulationData.currentTime();

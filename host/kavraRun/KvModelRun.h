@@ -71,6 +71,12 @@ private:
     // Loads the model; an exception of the libraries becomes a failure with its text.
     bool load();
     bool loadModel();
+    // After a failed load: an interruption (Ctrl-C, SIGTERM) says so, before the failure's text.
+    bool failLoading();
+    // False when the run was interrupted, between two phases of the load.
+    bool goOn();
+    // The global table name (invalid when it is no table); throws LuaError when reading raises.
+    LuaTable global(const char* name) const;
     bool fail(const QString& text);
     void setModelFolder(const QString& folder);
     void recordReadFiles();
@@ -97,6 +103,7 @@ private:
     KvpFemPhysicsCommon* _physics = nullptr;
     QString _modelFile;
     QDateTime _loadStarted;
+    const char* _loadPhase = "";  // the part of the load under way, for a failure to name
     KvRunTimes _times;
     QString _outputFile;
     QStringList _outputAttributes;

@@ -3,6 +3,7 @@
 #include "KvInterrupt.h"
 #include "KvLogCategory.h"
 #include "KvModelRun.h"
+#include "KvPathCodec.h"
 #include "KvPluginRegistry.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ int runModel(const KvCommandLine& options)
     KvInterrupt::install();
     KvModelRun model(options.pluginDirectory(), KvLogCategory("Kavra"));
     if (!model.loadFile(options.modelFile()))
-        return 1;
+        return KvInterrupt::requested() ? interruptedStatus : 1;
     for (const QString& notice : model.notices())
         std::fprintf(stderr, "kavra: note: %s\n", qPrintable(notice));
     QString output = options.outputFile();
@@ -52,6 +53,8 @@ int runModel(const KvCommandLine& options)
 
 int main(int argc, char** argv)
 {
+    // Paths are bytes: arguments, the working folder and file names go through QString unchanged.
+    KvPathCodec::install();
     QCoreApplication app(argc, argv);
     // QCoreApplication takes the locale from the environment; the model's Lua reads and writes
     // numbers with a decimal point whatever it is.

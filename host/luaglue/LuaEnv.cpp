@@ -1,5 +1,7 @@
 #include "LuaEnv.h"
 
+#include "LuaCall.h"
+
 #include <lua.hpp>
 
 #include <QFile>
@@ -12,9 +14,9 @@ bool reportStatus(lua_State* L, int status, QString* error)
 {
     if (status == LUA_OK)
         return true;
+    const QString message = LuaCall::popError(L);
     if (error)
-        *error = QString::fromUtf8(lua_tostring(L, -1));
-    lua_pop(L, 1);
+        *error = message;
     return false;
 }
 }
@@ -47,11 +49,14 @@ bool LuaEnv::cancelRequested(lua_State* L)
 
 bool LuaEnv::doString(const QString& code, const QString& chunkName, QString* error)
 {
-    const QByteArray bytes = code.toUtf8();
-    const QByteArray name = ("=" + chunkName).toUtf8();
+    return doBytes(code.toUtf8(), ("=" + chunkName).toUtf8(), error);
+}
+
+bool LuaEnv::doBytes(const QByteArray& bytes, const QByteArray& name, QString* error)
+{
     int status = luaL_loadbuffer(_L, bytes.constData(), size_t(bytes.size()), name.constData());
     if (status == LUA_OK)
-        status = lua_pcall(_L, 0, 0, 0);
+        status = LuaCall::protectedCall(_L, 0, 0);
     return reportStatus(_L, status, error);
 }
 
@@ -63,7 +68,8 @@ bool LuaEnv::doFile(const QString& fileName, QString* error)
             *error = QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString());
         return false;
     }
-    return doString(QString::fromUtf8(file.readAll()), fileName, error);
+    // The chunk as the bytes it is: a file name in the script need not be UTF-8.
+    return doBytes(file.readAll(), "=" + QFile::encodeName(fileName), error);
 }
 
 void LuaEnv::registerFunction(const QString& path, lua_CFunction function)

@@ -37,6 +37,8 @@ public:
     static bool cancelRequested(lua_State* L);
 
 private:
+    bool doBytes(const QByteArray& bytes, const QByteArray& name, QString* error);
+
     lua_State* _L;
     bool _cancel = false;
 };

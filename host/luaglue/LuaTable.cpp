@@ -1,10 +1,13 @@
 #include "LuaTable.h"
 
+#include "LuaCall.h"
+#include "LuaError.h"
+
 #include <lua.hpp>
 
 #include <algorithm>
 
-LuaTable::LuaTable(lua_State* L, int index)
+LuaTable::LuaTable(lua_State* L, int index, const QString& path) : _path(path)
 {
     if (lua_istable(L, index))
         _ref = LuaObjRef(L, index);
@@ -15,7 +18,7 @@ LuaEnv* LuaTable::env() const
     return isValid() ? LuaEnv::fromState(state()) : nullptr;
 }
 
-QVariant LuaTable::toVariant(lua_State* L, int index)
+QVariant LuaTable::toVariant(lua_State* L, int index, const QString& path)
 {
     switch (lua_type(L, index)) {
     case LUA_TBOOLEAN:
@@ -25,7 +28,7 @@ QVariant LuaTable::toVariant(lua_State* L, int index)
     case LUA_TSTRING:
         return QString::fromUtf8(lua_tostring(L, index));
     case LUA_TTABLE:
-        return QVariant::fromValue(LuaTable(L, index));
+        return QVariant::fromValue(LuaTable(L, index, path));
     case LUA_TFUNCTION:
         return QVariant::fromValue(LuaObjRef(L, index));
     default:
@@ -33,10 +36,15 @@ QVariant LuaTable::toVariant(lua_State* L, int index)
     }
 }
 
-QVariant LuaTable::read(LuaEnv::StackOption option) const
+QString LuaTable::childPath(const QString& key) const
+{
+    return _path.isEmpty() ? key : _path + '.' + key;
+}
+
+QVariant LuaTable::read(LuaEnv::StackOption option, const QString& path) const
 {
     lua_State* L = state();
-    QVariant value = toVariant(L, -1);
+    QVariant value = toVariant(L, -1, path);
     if (option != LuaEnv::KeepOnStack)
         lua_pop(L, 1);
     return value;
@@ -48,9 +56,14 @@ QVariant LuaTable::getField(const QString& key, LuaEnv::StackOption option) cons
         return QVariant();
     lua_State* L = state();
     push();
-    lua_getfield(L, -1, key.toUtf8().constData());
-    lua_remove(L, -2);
-    return read(option);
+    const QByteArray name = key.toUtf8();
+    QString error;
+    const bool read = LuaCall::pushField(L, -1, name.constData(), error);
+    lua_remove(L, read ? -2 : -1);
+    if (!read)
+        throw LuaError(QStringLiteral("%1: reading \"%2\" raised an error: %3")
+                           .arg(_path.isEmpty() ? QStringLiteral("a table") : _path, key, error));
+    return this->read(option, lua_istable(L, -1) ? childPath(key) : QString());
 }
 
 QVariant LuaTable::getIndex(int index, LuaEnv::StackOption option) const
@@ -61,7 +74,7 @@ QVariant LuaTable::getIndex(int index, LuaEnv::StackOption option) const
     push();
     lua_rawgeti(L, -1, index);
     lua_remove(L, -2);
-    return read(option);
+    return read(option, lua_istable(L, -1) ? QStringLiteral("%1[%2]").arg(_path).arg(index) : QString());
 }
 
 bool LuaTable::hasField(const QString& key) const

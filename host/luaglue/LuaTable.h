@@ -9,12 +9,15 @@
 
 // A handle on a Lua table. Field reads convert Lua values to QVariant: nil gives an invalid
 // variant, booleans bool, numbers double, strings QString, tables LuaTable and functions LuaObjRef.
+// A table knows its Lua path ("model.physics.bc[2]"), which the tables read from it extend.
+// getField runs the table's metamethods under a protected call: an error they raise (or an
+// interruption) throws LuaError naming the table and the key. The other reads are raw.
 class LuaTable
 {
 public:
     LuaTable() = default;
     // Refers to the table at the given stack index; invalid when the value is not a table.
-    LuaTable(lua_State* L, int index);
+    LuaTable(lua_State* L, int index, const QString& path = QString());
 
     bool isValid() const { return _ref.isValid(); }
     lua_State* state() const { return _ref.state(); }
@@ -28,12 +31,16 @@ public:
     int length() const;
     // The string keys of the table, sorted.
     QStringList keys() const;
+    const QString& path() const { return _path; }
 
-    static QVariant toVariant(lua_State* L, int index);
+    // A table value gets path as its Lua path.
+    static QVariant toVariant(lua_State* L, int index, const QString& path = QString());
 
 private:
-    QVariant read(LuaEnv::StackOption option) const;
+    QVariant read(LuaEnv::StackOption option, const QString& path) const;
+    QString childPath(const QString& key) const;
     LuaObjRef _ref;
+    QString _path;
 };
 
 Q_DECLARE_METATYPE(LuaTable)

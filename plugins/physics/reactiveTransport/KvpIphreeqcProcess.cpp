@@ -2,6 +2,7 @@
 
 #include "KvLogMemoryUsage.h"
 #include "KvTimeMsg.h"
+#include "LuaCall.h"
 #include "LuaEnv.h"
 #include "LuaObjRef.h"
 #include "ReactiveTransportConstants.h"
@@ -41,7 +42,7 @@ int callProtected(lua_State* L, const Entry* row, KvpIphreeqcProcess* process)
     lua_pushlightuserdata(L, process);
     lua_pushcclosure(L, runRow, 2);
     lua_insert(L, 1);
-    return lua_pcall(L, numArgs, LUA_MULTRET, 0);
+    return LuaCall::protectedCall(L, numArgs, LUA_MULTRET);
 }
 
 void pushCancelMessage(lua_State* L)

@@ -161,8 +161,10 @@ TEST(KavraRun, ASuccessfulRunReplacesTheEarlierResultAndLeavesNoPartialFile)
 
 TEST(KavraRun, InterruptKeepsTheEarlierResultAndTheStepsDone)
 {
+    // The marker comes once the steps have begun (a signal during the load stops the load).
     const ModelFolder folder("model = base(); model.time.stop = 1e7; model.time.output = { 0, 1e7 }; "
-                             "print('loaded'); io.stdout:flush()");
+                             "model.physics.bc[1].C = function(x, y, z, t) if t > 0 and not said then said = true; "
+                             "print('stepping'); io.stdout:flush() end return 1 end");
     QProcess process;
     process.setWorkingDirectory(QFileInfo(folder.path("model.lua")).absolutePath());
     process.start(KAVRA_EXECUTABLE, {"model.lua", "-o", "out.csv"});

@@ -96,7 +96,35 @@ TEST(KavraLuaReads, AnIndexThatAnswersIsReadThroughItsMetamethod)
     EXPECT_TRUE(folder.read("out.csv").startsWith("time,node,x,y,z,C\n5,1,"));
 }
 
-// Signals: the model prints "looping" when it enters a loop that never ends by itself.
+// A 3-D grid of n^3 hexahedra whose factorisation needs far more than its mesh and arrays.
+QByteArray gridModel(int n, const char* more = "")
+{
+    return QByteArray(R"(
+local n = )") + QByteArray::number(n) + R"(
+local nodes, cells = {}, {}
+local function id(i, j, k) return 1 + i + (n + 1) * (j + (n + 1) * k) end
+for k = 0, n do for j = 0, n do for i = 0, n do nodes[#nodes + 1] = { i, j, k } end end end
+for k = 0, n - 1 do for j = 0, n - 1 do for i = 0, n - 1 do
+  for _, c in ipairs({ {i,j,k}, {i+1,j,k}, {i+1,j+1,k}, {i,j+1,k}, {i,j,k+1}, {i+1,j,k+1}, {i+1,j+1,k+1}, {i,j+1,k+1} }) do
+    cells[#cells + 1] = id(c[1], c[2], c[3])
+  end
+end end end
+model = {
+  mesh = { nodes = nodes, cells = { { type = 13, nodes = cells } }, nodeSets = { first = { 1 } } },
+  physics = {
+    type = "linear",
+    attributes = { reactionMatrix = { { 0 } } },
+    properties = { { D = 1e-3, k = 1, phi = 0.3, h = 1, v = { 0, 0, 0 } } },
+    stateVars = { C = 0 },
+    bc = { { type = "node concentration", nodes = "first", C = 1 } },
+  },
+  time = { start = 0, stop = 2, step = 1, solver = "direct" },
+}
+)" + QByteArray(more);
+}
+
+// Signals: the model prints "looping" when it enters a loop that never ends by itself, or the
+// run a long phase.
 struct Interruption
 {
     const char* name;
@@ -126,6 +154,16 @@ model.physics.bc[1].C = function(x, y, z, t)
   return 1
 end)";
 
+// The first factorisation of a 17,576-unknown 3-D system takes seconds; the marker comes from
+// the prescribed value read just before it.
+const std::string factorising = gridModel(25, R"(
+model.time.stop = 1e6; model.time.output = { 0, 1 }
+model.physics.bc[1].C = function(x, y, z, t)
+  if t > 0 and not said then said = true; print('looping'); io.stdout:flush() end
+  return 1
+end)")
+                                    .toStdString();
+
 TEST_P(InterruptionTest, StopsWithStatus130AndKeepsTheEarlierResult)
 {
     const Interruption& c = GetParam();
@@ -139,16 +177,18 @@ TEST_P(InterruptionTest, StopsWithStatus130AndKeepsTheEarlierResult)
         out += process.readAllStandardOutput();
     ASSERT_TRUE(out.contains("looping")) << process.readAllStandardError().toStdString();
     ::kill(pid_t(process.processId()), c.signal);
-    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_TRUE(process.waitForFinished(300000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
     EXPECT_TRUE(err.contains("Interrupted")) << err.toStdString();
     EXPECT_FALSE(err.contains("PANIC")) << err.toStdString();
     EXPECT_EQ(folder.read("out.csv"), previousResult);
-    if (c.partial)
-        EXPECT_TRUE(folder.read("out.csv.partial").startsWith("time,node,x,y,z,C\n0,1,")) << err.toStdString();
-    else
+    const QString partial = folder.read("out.csv.partial");
+    if (c.partial) {
+        EXPECT_TRUE(partial.startsWith("time,node,x,y,z,C\n0,1,")) << err.toStdString();
+        EXPECT_FALSE(partial.contains("\n1,")) << "the first step was completed";
+    } else
         EXPECT_FALSE(QFile::exists(folder.path("out.csv.partial")));
 }
 
@@ -158,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Interruption{"TermWhileLoading", loopWhileLoading, SIGTERM, false},
                       Interruption{"CtrlCThroughAPcall", loopInsidePcall, SIGINT, false},
                       Interruption{"CtrlCInAModelFunction", loopInAFunction, SIGINT, true},
-                      Interruption{"TermInAModelFunction", loopInAFunction, SIGTERM, true}),
+                      Interruption{"TermInAModelFunction", loopInAFunction, SIGTERM, true},
+                      Interruption{"CtrlCDuringTheFirstFactorisation", factorising.c_str(), SIGINT, true}),
     [](const ::testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
 
 TEST(KavraInterruption, ASignalDuringTheLoadStopsItBeforeTheRun)
@@ -292,33 +333,6 @@ const bool addressSanitizer = true;
 #else
 const bool addressSanitizer = false;
 #endif
-
-// A 3-D grid of n^3 hexahedra whose factorisation needs far more than its mesh and arrays.
-QByteArray gridModel(int n)
-{
-    return QByteArray(R"(
-local n = )") + QByteArray::number(n) + R"(
-local nodes, cells = {}, {}
-local function id(i, j, k) return 1 + i + (n + 1) * (j + (n + 1) * k) end
-for k = 0, n do for j = 0, n do for i = 0, n do nodes[#nodes + 1] = { i, j, k } end end end
-for k = 0, n - 1 do for j = 0, n - 1 do for i = 0, n - 1 do
-  for _, c in ipairs({ {i,j,k}, {i+1,j,k}, {i+1,j+1,k}, {i,j+1,k}, {i,j,k+1}, {i+1,j,k+1}, {i+1,j+1,k+1}, {i,j+1,k+1} }) do
-    cells[#cells + 1] = id(c[1], c[2], c[3])
-  end
-end end end
-model = {
-  mesh = { nodes = nodes, cells = { { type = 13, nodes = cells } }, nodeSets = { first = { 1 } } },
-  physics = {
-    type = "linear",
-    attributes = { reactionMatrix = { { 0 } } },
-    properties = { { D = 1e-3, k = 1, phi = 0.3, h = 1, v = { 0, 0, 0 } } },
-    stateVars = { C = 0 },
-    bc = { { type = "node concentration", nodes = "first", C = 1 } },
-  },
-  time = { start = 0, stop = 2, step = 1, solver = "direct" },
-}
-)";
-}
 
 TEST(KavraMemory, RunningOutNamesThePhaseAndTheSizeOfTheSystem)
 {

@@ -11,8 +11,9 @@ namespace LuaInterrupt {
 void request();
 bool requested();
 
-// Used by LuaCall::protectedCall around each call on L: enter returns the state it interrupts
-// before (nullptr outside any call), leave takes it back.
+// Used by LuaCall::protectedCall around each call on L: enter makes L the state that an
+// interruption stops and returns the one it replaces (nullptr outside any call); leave puts
+// that one back, and outside any call takes the stop off L.
 lua_State* enter(lua_State* L);
 void leave(lua_State* L, lua_State* previous);
 

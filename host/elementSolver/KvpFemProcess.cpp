@@ -593,6 +593,7 @@ bool KvpFemProcess::guarded(const std::function<bool()>& work)
 bool KvpFemProcess::prepareStep(double dt)
 {
     ++_step;
+    _phase = "setting the prescribed values";
     KvUserFunction::takeError();
     // The old state takes the prescribed values of the old time, so that a value switched on
     // at the start enters both halves of the scheme.

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 KvScratchDirectory::KvScratchDirectory(const QDateTime& since, const QStringList& except)
     : _home(QDir::currentPath())
 {
@@ -19,6 +21,14 @@ KvScratchDirectory::~KvScratchDirectory()
         QDir::setCurrent(_home);
 }
 
+// A plain copy: the copies go when the folder goes, so nothing is synced to the disk.
+bool KvScratchDirectory::copyFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    return std::filesystem::copy_file(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                                      error);
+}
+
 bool KvScratchDirectory::copyFiles(const QDateTime& since, const QStringList& except)
 {
     QStringList skipped;
@@ -29,7 +39,7 @@ bool KvScratchDirectory::copyFiles(const QDateTime& since, const QStringList& ex
         if (file.lastModified() < since || skipped.contains(file.absoluteFilePath()))
             continue;
         const QString copy = QDir(_folder.path()).filePath(file.fileName());
-        if (!QFile::copy(file.absoluteFilePath(), copy)) {
+        if (!copyFile(file.absoluteFilePath(), copy)) {
             _error = QStringLiteral("Cannot copy %1 into the scratch folder %2").arg(file.absoluteFilePath(), copy);
             return false;
         }

@@ -22,6 +22,7 @@ public:
     const QString& error() const { return _error; }
 
 private:
+    static bool copyFile(const QString& from, const QString& to);
     bool copyFiles(const QDateTime& since, const QStringList& except);
 
     QString _home;

@@ -22,7 +22,6 @@ public:
     const QString& error() const { return _error; }
 
 private:
-    static bool copyFile(const QString& from, const QString& to);
     bool copyFiles(const QDateTime& since, const QStringList& except);
 
     QString _home;

@@ -1,7 +1,7 @@
 // The calcite-dolomite column as shipped, on the built-in engine, leaves the results file and
-// every node file (calcite<i>.sel, reaction<i>.dmp) with exactly the bytes recorded in
-// calcite-dolomite-column.sha256 ("<sha256>  <name>" lines, sorted by name, the results file
-// as results.csv). A change that means to change them records them again: run kavra on the
+// every node file (calcite<i>.sel, reaction<i>.dmp), and no other file, with exactly the bytes
+// recorded in calcite-dolomite-column.sha256 ("<sha256>  <name>" lines, sorted by name, the
+// results file as results.csv). A change that means to change them records them again: run kavra on the
 // model in an empty folder with -o results.csv, then
 //   sha256sum results.csv calcite*.sel reaction*.dmp | sort -k2 > calcite-dolomite-column.sha256
 #include "ColumnProfile.h"
@@ -44,9 +44,10 @@ Digests runDigests(const ColumnRun& column)
 {
     Digests digests;
     const QDir work(column.work.path());
-    for (const QString& name : work.entryList({"calcite*.sel", "reaction*.dmp"}, QDir::Files))
-        digests[name] = digestOf(work.filePath(name));
-    digests[QStringLiteral("results.csv")] = digestOf(column.results());
+    for (const QString& name : work.entryList(QDir::Files | QDir::Hidden)) {
+        const QString path = work.filePath(name);
+        digests[path == column.results() ? QStringLiteral("results.csv") : name] = digestOf(path);
+    }
     return digests;
 }
 }

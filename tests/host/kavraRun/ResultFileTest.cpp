@@ -2,6 +2,8 @@
 // write fails, moved over the target in one rename.
 #include "KvResultFile.h"
 
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,18 +18,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray readAll(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // What a folder entry is, without following it: the kind and the link's target or the bytes.
 QString describe(const QString& path)
 {

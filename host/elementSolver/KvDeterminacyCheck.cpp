@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -42,28 +43,39 @@ QString KvDeterminacyCheck::unknownName(int u) const
     return names({u}, _numSpecies);
 }
 
+namespace {
+// The local node pairs of an interface cell type that face each other: they share their place
+// in the mid-plane.
+std::vector<std::pair<int, int>> facingLocalPairs(const KvCellGeometry& geometry, int numNodes)
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (int a = 0; a < numNodes; ++a)
+        for (int b = a + 1; b < numNodes; ++b)
+            if (arma::all(geometry.nodeNaturalCoordinates(a) == geometry.nodeNaturalCoordinates(b)))
+                pairs.emplace_back(a, b);
+    return pairs;
+}
+}
+
 std::vector<KvDeterminacyCheck::FacingPair> KvDeterminacyCheck::facingPairs(const KvCellMesh& mesh,
                                                                             const std::vector<char>& carried) const
 {
     std::vector<FacingPair> pairs;
     std::set<std::pair<int, int>> seen;
+    std::map<KvCellType, std::vector<std::pair<int, int>>> localPairs;
     for (int id = 0; id < mesh.numCells(); ++id) {
         const KvCell* cell = mesh.cell(id);
         if (!cell || !cell->isActive() || !cell->geometry().isInterface())
             continue;
-        const KvCellGeometry geometry = cell->geometry();
-        // Nodes face each other where they share their place in the mid-plane.
-        for (int a = 0; a < cell->numNodes(); ++a)
-            for (int b = a + 1; b < cell->numNodes(); ++b) {
-                if (cell->node(a) == cell->node(b) ||
-                    arma::any(geometry.nodeNaturalCoordinates(a) != geometry.nodeNaturalCoordinates(b)))
-                    continue;
-                for (int k = 0; k < _numSpecies; ++k) {
-                    const int first = cell->node(a) * _numSpecies + k, second = cell->node(b) * _numSpecies + k;
-                    if (carried[std::size_t(first)] && carried[std::size_t(second)] &&
-                        seen.insert({std::min(first, second), std::max(first, second)}).second)
-                        pairs.push_back({id, int(cell->type()), first, second});
-                }
+        auto type = localPairs.find(cell->type());
+        if (type == localPairs.end())
+            type = localPairs.emplace(cell->type(), facingLocalPairs(cell->geometry(), cell->numNodes())).first;
+        for (const auto& [a, b] : type->second)
+            for (int k = 0; k < _numSpecies; ++k) {
+                const int first = cell->node(a) * _numSpecies + k, second = cell->node(b) * _numSpecies + k;
+                if (first != second && carried[std::size_t(first)] && carried[std::size_t(second)] &&
+                    seen.insert({std::min(first, second), std::max(first, second)}).second)
+                    pairs.push_back({id, int(cell->type()), first, second});
             }
     }
     return pairs;

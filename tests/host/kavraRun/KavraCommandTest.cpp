@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A run that fails after writing some results keeps them apart.
         BadModel{"FailureDuringTheRun",
                  "model = base(); model.physics.bc[1].C = function(x, y, z, t) if t > 6 then error('late') end return 1 end",
-                 {"A model function failed at time 7 (step 7)", "late", "out.csv.partial", "out.csv was left as it was"}},
+                 {"A model function failed at time 7 (step 7)", "late", ".partial;", "out.csv was left as it was"}},
         // Files the output must not replace.
         BadModel{"OutputIsTheModel", "model = base(); model.output = 'model.lua'", {"model.lua", "the model reads"},
                  {"model.lua"}, "model.lua"},
@@ -161,7 +162,7 @@ TEST(KavraRun, ASuccessfulRunReplacesTheEarlierResultAndLeavesNoPartialFile)
     const Outcome run = folder.run({"model.lua", "-o", "out.csv"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(folder.read("out.csv").startsWith("time,node,x,y,z,C\n5,1,0,0,0,1\n"));
-    EXPECT_FALSE(QFile::exists(folder.path("out.csv.partial")));
+    EXPECT_EQ(QDir(folder.path(".")).entryList({"*.partial"}, QDir::Files), QStringList());
     expectNoSanitizerReport(run);
 }
 
@@ -181,9 +182,10 @@ TEST(KavraRun, InterruptKeepsTheEarlierResultAndTheStepsDone)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
     EXPECT_TRUE(err.contains("Interrupted")) << err.toStdString();
-    EXPECT_TRUE(err.contains(folder.path("out.csv.partial")) || err.contains("out.csv.partial")) << err.toStdString();
+    const QString kept = folder.keptFile(err);
+    EXPECT_TRUE(kept.startsWith("out.csv.") && kept.endsWith(".partial")) << err.toStdString();
     EXPECT_EQ(folder.read("out.csv"), previousResult);
-    EXPECT_TRUE(folder.read("out.csv.partial").startsWith("time,node,x,y,z,C\n0,1,"));
+    EXPECT_TRUE(folder.read(kept).startsWith("time,node,x,y,z,C\n0,1,"));
 }
 
 TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)

@@ -184,12 +184,12 @@ TEST_P(InterruptionTest, StopsWithStatus130AndKeepsTheEarlierResult)
     EXPECT_TRUE(err.contains("Interrupted")) << err.toStdString();
     EXPECT_FALSE(err.contains("PANIC")) << err.toStdString();
     EXPECT_EQ(folder.read("out.csv"), previousResult);
-    const QString partial = folder.read("out.csv.partial");
+    const QString partial = folder.read(folder.keptFile(err));
     if (c.partial) {
         EXPECT_TRUE(partial.startsWith("time,node,x,y,z,C\n0,1,")) << err.toStdString();
         EXPECT_FALSE(partial.contains("\n1,")) << "the first step was completed";
     } else
-        EXPECT_FALSE(QFile::exists(folder.path("out.csv.partial")));
+        EXPECT_TRUE(folder.keptFile(err).isEmpty()) << err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +209,7 @@ TEST(KavraInterruption, ASignalDuringTheLoadStopsItBeforeTheRun)
     const Outcome run = folder.run({"model.lua", "-o", "out.csv"});
     EXPECT_EQ(run.status, 130) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("Interrupted while loading the model")) << run.err.toStdString();
-    EXPECT_FALSE(QFile::exists(folder.path("out.csv.partial")));
+    EXPECT_TRUE(folder.keptFile(run.err).isEmpty()) << run.err.toStdString();
     EXPECT_EQ(folder.read("out.csv"), previousResult);
 }
 

@@ -1,9 +1,9 @@
 #include "KavraModelFolder.h"
 
-#include <gtest/gtest.h>
-
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 const char* const baseModels = R"(
 function base()
@@ -47,6 +47,7 @@ function pipes()
 end
 )";
 
+
 const char* const previousResult = "time,node,x,y,z,C\nan earlier result\n";
 
 ModelFolder::ModelFolder(const QString& model)
@@ -69,11 +70,19 @@ QString ModelFolder::read(const QString& name) const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-Outcome ModelFolder::run(const QStringList& arguments) const
+QString ModelFolder::keptFile(const QString& message) const
+{
+    const QRegularExpressionMatch kept =
+        QRegularExpression("The results written so far are in (.+); \\S+ was left as it was").match(message);
+    const QDir folder(_dir.path());
+    return kept.hasMatch() ? folder.relativeFilePath(folder.absoluteFilePath(kept.captured(1))) : QString();
+}
+
+Outcome ModelFolder::runProgram(const QString& program, const QStringList& arguments) const
 {
     QProcess process;
     process.setWorkingDirectory(_dir.path());
-    process.start(KAVRA_EXECUTABLE, arguments);
+    process.start(program, arguments);
     Outcome result;
     if (!process.waitForFinished(120000))
         return result;

@@ -1,14 +1,15 @@
+// A scratch folder with small models, and kavra run in it as a process.
 #pragma once
 
-// A folder with small models for running kavra as a process, as a user runs it.
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// base() is a 3 x 1 strip of quadrilaterals under "linear", pipes() three pipe cells under
-// "pipeFixedReaction".
+// The content of the earlier out.csv in every ModelFolder.
+// base() is a 3 x 1 strip of quadrilaterals under "linear", pipes() three pipe cells.
 extern const char* const baseModels;
-// The out.csv of each folder before a run.
 extern const char* const previousResult;
 
 struct Outcome
@@ -19,7 +20,8 @@ struct Outcome
 };
 
 // A folder with base.lua, model.lua (the given text after `model = base()` or `model = pipes()`)
-// and an earlier out.csv.
+// and an earlier out.csv. base() is a 3 x 1 strip of quadrilaterals under "linear", pipes()
+// three pipe cells under "pipeFixedReaction".
 class ModelFolder
 {
 public:
@@ -28,8 +30,12 @@ public:
     void write(const QString& name, const QString& text) const;
     QString read(const QString& name) const;
     QString path(const QString& name) const { return _dir.filePath(name); }
-    // Runs kavra in the folder and waits for it.
-    Outcome run(const QStringList& arguments) const;
+    // The partial file that a failed run's message says it kept, relative to the folder; empty
+    // when none.
+    QString keptFile(const QString& message) const;
+    // kavra with these arguments, in the folder.
+    Outcome run(const QStringList& arguments) const { return runProgram(KAVRA_EXECUTABLE, arguments); }
+    Outcome runProgram(const QString& program, const QStringList& arguments) const;
 
 private:
     QTemporaryDir _dir;

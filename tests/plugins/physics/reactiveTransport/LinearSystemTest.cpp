@@ -45,6 +45,7 @@ struct FailingRun
     QStringList words;  // in the message
     QString attributes = "reactionMatrix = {{0}}";
     QString initial = "0";
+    int assemblies = -1;  // checked when given
 };
 }
 
@@ -167,6 +168,7 @@ struct Reuse
     int blocks = 1;  // species solved apart
     QString inlet = "1";
     QString initial = "0";
+    int assemblies = -1;  // checked when given
 };
 }
 
@@ -193,6 +195,8 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
         if (!fresh) {
             EXPECT_EQ(process->numFactorisations(), c.factorisations);
             EXPECT_EQ(process->numBlocks(), c.blocks);
+            if (c.assemblies >= 0)
+                EXPECT_EQ(process->numAssemblies(), c.assemblies);
         }
         results[fresh] = runner.values();
     }
@@ -200,10 +204,14 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
 }
 
 const Reuse reuses[] = {
-    {"ConstantCoefficients", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 10, 10}, 1},
+    // Constant arrays are assembled once, and again only when the step changes.
+    {"ConstantCoefficients", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 10, 10}, 1,
+     "reactionMatrix = {{0}}", 1, "1", "0", 1},
     // Times that a tenth does not add up to exactly are still one step.
-    {"StepOfATenth", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", std::vector<double>(12, 0.1), 1},
-    {"StepChanges", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 20, 10}, 3},
+    {"StepOfATenth", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", std::vector<double>(12, 0.1), 1,
+     "reactionMatrix = {{0}}", 1, "1", "0", 1},
+    {"StepChanges", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 20, 10}, 3,
+     "reactionMatrix = {{0}}", 1, "1", "0", 3},
     {"FunctionConstantInTime", "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 end",
      {10, 10, 10}, 1},
     {"PorosityChangesInTime",

@@ -1,5 +1,6 @@
 #include "KvPhaseTimes.h"
 
+#include <algorithm>
 #include <numeric>
 
 KvPhaseTimes::KvPhaseTimes() : _started(Clock::now()), _since(_started) {}
@@ -41,7 +42,7 @@ QString KvPhaseTimes::report() const
     };
     for (int phase = 0; phase < NumPhases; ++phase)
         line(name(Phase(phase)), _seconds[size_t(phase)]);
-    line("other", total - timed);
+    line("other", std::max(0.0, total - timed));
     line("total", total);
     return text;
 }

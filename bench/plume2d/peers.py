@@ -66,7 +66,7 @@ def main():
             report(n, names, runs)
             if "kavra-direct" in runs:
                 reference = plume.read_result(runs["kavra-direct"][-1][3])
-                for name in names[1:] if names[0] == "kavra-direct" else names:
+                for name in [m for m in names if m != "kavra-direct"]:
                     print("  max |dC| %-16s %.3g" % (name, plume.max_difference(reference, plume.read_result(runs[name][-1][3]))))
             print("  load average: %s" % plume.load_average(), flush=True)
 

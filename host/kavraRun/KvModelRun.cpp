@@ -109,7 +109,7 @@ bool KvModelRun::loadFile(const QString& fileName)
     _modelFile = QFileInfo(fileName).absoluteFilePath();
     recordReadFiles();
     QString error;
-    if (!_env.doFile(fileName, &error))
+    if (!runScript([&] { return _env.doFile(fileName, &error); }))
         return fail(QStringLiteral("Error reading the model: %1").arg(error)) || failLoading();
     return load();
 }
@@ -118,9 +118,15 @@ bool KvModelRun::loadString(const QString& text, const QString& baseDirectory)
 {
     setModelFolder(baseDirectory);
     QString error;
-    if (!_env.doString(text, "model", &error))
+    if (!runScript([&] { return _env.doString(text, "model", &error); }))
         return fail(QStringLiteral("Error reading the model: %1").arg(error)) || failLoading();
     return load();
+}
+
+bool KvModelRun::runScript(const std::function<bool()>& script)
+{
+    const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Script);
+    return script();
 }
 
 LuaTable KvModelRun::global(const char* name) const
@@ -135,6 +141,7 @@ LuaTable KvModelRun::global(const char* name) const
 
 bool KvModelRun::load()
 {
+    const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Load);
     // Less a margin for file times, which a coarser clock may set a little earlier.
     _loadStarted = QDateTime::currentDateTime().addSecs(-2);
     bool loaded = false;
@@ -317,17 +324,20 @@ bool KvModelRun::run(const QString& outputFile)
     process.setTheta(_times.theta);
     process.setSolverSettings(_times.solver);
     process.setInterruptCheck(KvInterrupt::requested);
+    process.setPhaseTimes(&_phaseTimes);
     KvResultWriter writer;
     if (!outputFile.isEmpty() && !openOutput(outputFile, writer))
         return false;
     std::unique_ptr<KvValueAccessor> coordinates(_mesh->nodeCoordAccessor(Unit("m"), _logger));
     auto output = [&](double t) {
+        const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Output);
         return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes()) ||
                fail(QStringLiteral("The run failed writing time %1: %2").arg(t).arg(writer.errorString()));
     };
 
     bool ok = false;
     try {
+        const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Steps);
         ok = _times.steady ? process.solveSteady() && output(_simulationData.currentTime())
                            : stepInTime(process, output, {writer.partialName()});
     } catch (const std::bad_alloc&) {

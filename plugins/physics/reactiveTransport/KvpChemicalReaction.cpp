@@ -60,18 +60,18 @@ bool KvpChemicalReaction::runBCIPhreeqc()
 bool KvpChemicalReaction::runInitIphreeqcNodes()
 {
     return chemistry().runInitial(_engine, {[this](int node) {
-                                                      createIPhreeqcIC(_engine, node);
-                                                      return true;
-                                                  },
-                                                  [this] { return runIPhreeqcIC(_engine); },
-                                                  [this](int node) { return saveIPhreeqcValuestoMeshIC(_engine, node); }});
+                                               createIPhreeqcIC(_engine, node);
+                                               return true;
+                                           },
+                                           [this] { return runIPhreeqcIC(_engine); },
+                                           [this](int node) { return saveIPhreeqcValuestoMeshIC(_engine, node); }});
 }
 
 bool KvpChemicalReaction::runIphreeqcNodes()
 {
     return chemistry().runSteps(_engine, {[this](int node) { return createIPhreeqcInput(_engine, node); },
-                                                [this] { return runIPhreeqc(_engine); },
-                                                [this](int node) { return saveIPhreeqcValuestoNode(_engine, node); }});
+                                         [this] { return runIPhreeqc(_engine); },
+                                         [this](int node) { return saveIPhreeqcValuestoNode(_engine, node); }});
 }
 
 bool KvpChemicalReaction::runIPhreeqcIC(IPhreeqc& engine)

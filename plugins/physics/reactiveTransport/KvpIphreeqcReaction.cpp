@@ -48,18 +48,18 @@ bool KvpIphreeqcReaction::beforeElementStiffnessLoop(const KvpFemMatrixSet&, con
 bool KvpIphreeqcReaction::runInitIphreeqcNodes()
 {
     return chemistry().runInitial(_engine, {[this](int node) {
-                                                       createIPhreeqcIC(_engine, node);
-                                                       return true;
-                                                   },
-                                                   [this] { return runIPhreeqc(_engine); },
-                                                   [this](int node) { return saveIPhreeqcValuesToMeshIC(_engine, node); }});
+                                                createIPhreeqcIC(_engine, node);
+                                                return true;
+                                            },
+                                            [this] { return runIPhreeqc(_engine); },
+                                            [this](int node) { return saveIPhreeqcValuesToMeshIC(_engine, node); }});
 }
 
 bool KvpIphreeqcReaction::runIphreeqcNodes()
 {
     return chemistry().runSteps(_engine, {[this](int node) { return createIPhreeqcInput(_engine, node); },
-                                                 [this] { return runIPhreeqc(_engine); },
-                                                 [this](int node) { return saveIPhreeqcValuesToNode(_engine, node); }});
+                                          [this] { return runIPhreeqc(_engine); },
+                                          [this](int node) { return saveIPhreeqcValuesToNode(_engine, node); }});
 }
 
 bool KvpIphreeqcReaction::runIPhreeqc(IPhreeqc& engine)

@@ -2,6 +2,7 @@
 
 #include "KvBoundaryCondition.h"
 #include "KvComputedValues.h"
+#include "KvDeterminacyCheck.h"
 #include "KvElement.h"
 #include "KvElementDof.h"
 #include "KvElementMesh.h"
@@ -415,15 +416,11 @@ QString KvpFemProcess::invalidRows(const std::vector<double>& values, const std:
         if (!std::isfinite(b[u]))
             state[u] |= 2;
     auto list = [&](auto select) {
-        QStringList names;
-        int count = 0;
+        std::vector<int> unknowns;
         for (int u = 0; u < _numUnknowns; ++u)
-            if (select(state[size_t(u)]) && count++ < 10)
-                names << (_numSpecies > 1 ? QStringLiteral("%1 (species %2)").arg(u / _numSpecies + 1).arg(u % _numSpecies + 1)
-                                          : QString::number(u + 1));
-        if (count > 10)
-            names << QStringLiteral("and %1 more").arg(count - 10);
-        return names.join(", ");
+            if (select(state[size_t(u)]))
+                unknowns.push_back(u);
+        return KvDeterminacyCheck::names(unknowns, _numSpecies);
     };
     const QString nonFinite = list([](char s) { return (s & 2) != 0; });
     if (!nonFinite.isEmpty())
@@ -499,7 +496,10 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     if (combine)
         releaseArrays();
     QString reason = invalidRows(A, {});
-    if (reason.isEmpty() && setMatrix(std::move(A), reason)) {
+    const QString undetermined = reason.isEmpty() ? KvDeterminacyCheck(_pattern, _numBlocks, _numSpecies)
+                                                        .undeterminedFacingNodes(*_physics->mesh(), _carried, A)
+                                                  : QString();
+    if (reason.isEmpty() && undetermined.isEmpty() && setMatrix(std::move(A), reason)) {
         _numFactorisations += _solver.numSolvers();
         _logger.log(KvLogCategory::Trace, QStringLiteral("System matrix prepared %1: %2 unknowns, %3 entries")
                                               .arg(when())
@@ -512,6 +512,8 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     }
     _solver.clear();
     _preparedFromCurrentArrays = false;
+    if (!undetermined.isEmpty())
+        return fail(QStringLiteral("The linear system cannot be solved %1: %2").arg(when(), undetermined));
     return failSolve(reason);
 }
 
@@ -550,6 +552,10 @@ bool KvpFemProcess::setMatrix(std::vector<double> A, QString& reason)
         if (_solver.setMatrix(settings, _physics->dimension(), _pattern, _numBlocks, std::move(A)))
             return true;
         reason = _solver.error();
+        const QString dependent =
+            KvDeterminacyCheck(_pattern, _numBlocks, _numSpecies).dependentUnknowns(_solver.dependentUnknowns());
+        if (!dependent.isEmpty())
+            reason += ": " + dependent;
     } catch (const std::bad_alloc&) {
         reason = QStringLiteral("not enough memory to prepare the system matrix of %1 unknowns (%2 entries)")
                      .arg(_numUnknowns)

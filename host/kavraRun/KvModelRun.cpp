@@ -7,7 +7,6 @@
 #include "KvPluginObjectFactory.h"
 #include "KvPorosityCarry.h"
 #include "KvProgress.h"
-#include "KvResultFile.h"
 #include "KvResultWriter.h"
 #include "KvStepPlan.h"
 #include "KvValueAccessor.h"
@@ -265,10 +264,7 @@ bool KvModelRun::openOutput(const QString& outputFile, KvResultWriter& writer)
                                     .arg(name));
                 writer.addValues(name, attribute);
             }
-    const KvResultFile file(outputFile);
-    if (!writer.open(file.partialName()))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(file.partialName(), writer.errorString()));
-    return true;
+    return writer.open(outputFile) || fail(writer.errorString());
 }
 
 bool KvModelRun::run(const QString& outputFile)
@@ -283,18 +279,17 @@ bool KvModelRun::run(const QString& outputFile)
         return false;
     std::unique_ptr<KvValueAccessor> coordinates(_mesh->nodeCoordAccessor(Unit("m"), _logger));
     auto output = [&](double t) {
-        return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes());
+        return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes()) ||
+               fail(QStringLiteral("The run failed writing time %1: %2").arg(t).arg(writer.errorString()));
     };
 
     bool ok = false;
     try {
         ok = _times.steady ? process.solveSteady() && output(_simulationData.currentTime())
-                           : stepInTime(process, output, {KvResultFile(outputFile).partialName()});
+                           : stepInTime(process, output, {writer.partialName()});
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("The run stopped at time %1: %2").arg(_simulationData.currentTime()).arg(e.what()));
     }
-    const KvResultFile file(outputFile);
-    const bool closed = outputFile.isEmpty() || writer.close();
     if (!ok) {
         if (_error.isEmpty())
             fail(!process.error().isEmpty()
@@ -302,16 +297,13 @@ bool KvModelRun::run(const QString& outputFile)
                      : QStringLiteral("The run failed at time %1").arg(_simulationData.currentTime()));
         if (!outputFile.isEmpty()) {
             const QString kept = QStringLiteral("The results written so far are in %1; %2 was left as it was")
-                                     .arg(file.partialName(), outputFile);
+                                     .arg(writer.partialName(), outputFile);
             _logger.log(KvLogCategory::Failure, kept);
             _error += "\n" + kept;
         }
         return false;
     }
-    if (!closed)
-        return fail(QStringLiteral("Cannot write %1: %2").arg(file.partialName(), writer.errorString()));
-    QString error;
-    return outputFile.isEmpty() || file.commit(error) || fail(error);
+    return outputFile.isEmpty() || writer.commit() || fail(writer.errorString());
 }
 
 bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output,
@@ -325,6 +317,8 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
     KvOutputInstant instant(process, *_physics, _simulationData, _loadStarted, ownFiles, output);
     auto failure = [&](const QString& otherwise) {
         progress.finish();
+        if (!_error.isEmpty())  // a failed write has said why
+            return false;
         return fail(!instant.error().isEmpty() ? instant.error()
                     : !process.error().isEmpty() ? process.error()
                                                  : otherwise);

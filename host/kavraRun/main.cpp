@@ -43,8 +43,11 @@ int runModel(const KvCommandLine& options)
         std::printf("the model names no output: writing to %s\n", qPrintable(output));
     }
     model.showProgress(isatty(fileno(stderr)) != 0);
+    const int loadNotices = model.notices().size();
     if (!model.run(output))
         return KvInterrupt::requested() ? interruptedStatus : 1;
+    for (const QString& notice : model.notices().mid(loadNotices))
+        std::fprintf(stderr, "kavra: note: %s\n", qPrintable(notice));
     std::printf("results written to %s\n", qPrintable(output));
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -27,16 +26,6 @@ struct CellNodes
     }
 };
 
-uint64_t hashOf(KvCellType type, const SortedNodes& nodes)
-{
-    uint64_t h = uint64_t(type) + 0x9e3779b97f4a7c15ULL;
-    for (int node : nodes) {
-        h ^= uint64_t(uint32_t(node)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h *= 0xbf58476d1ce4e5b9ULL;
-    }
-    return h ^ (h >> 31);
-}
-
 std::vector<CellNodes> cellsOf(const KvpMeshTable& table)
 {
     std::vector<CellNodes> cells;
@@ -49,30 +38,47 @@ std::vector<CellNodes> cellsOf(const KvpMeshTable& table)
     }
     return cells;
 }
+
+int smallestNode(const CellNodes& cell)
+{
+    return *std::min_element(cell.nodes, cell.nodes + cell.numNodes);
 }
 
+// The cells in buckets by their smallest node, each bucket in the table's order (a counting sort:
+// cells numbered along their nodes make it one pass through memory).
+void bucketsBySmallestNode(const std::vector<CellNodes>& cells, int numNodes, std::vector<int>& starts,
+                           std::vector<int>& order)
+{
+    starts.assign(size_t(numNodes) + 1, 0);
+    for (const CellNodes& cell : cells)
+        ++starts[size_t(smallestNode(cell)) + 1];
+    for (size_t n = 1; n < starts.size(); ++n)
+        starts[n] += starts[n - 1];
+    std::vector<int> next(starts.begin(), starts.end() - 1);
+    order.resize(cells.size());
+    for (size_t c = 0; c < cells.size(); ++c)
+        order[size_t(next[size_t(smallestNode(cells[c]))]++)] = int(c);
+}
+}
+
+// Cells of the same nodes share their smallest node: only cells of one bucket are compared.
 std::pair<int, int> kvpDuplicateCell(const KvpMeshTable& table)
 {
     const std::vector<CellNodes> cells = cellsOf(table);
-    // Open addressing on the hash of the sorted nodes: slot -> cell + 1, 0 when free.
-    size_t numSlots = 16;
-    while (numSlots < 2 * cells.size())
-        numSlots *= 2;
-    std::vector<int> slots(numSlots, 0);
-    std::vector<uint64_t> hashes(numSlots, 0);
-    for (size_t c = 0; c < cells.size(); ++c) {
-        const SortedNodes nodes = cells[c].sorted();
-        const uint64_t hash = hashOf(cells[c].type, nodes);
-        for (size_t s = size_t(hash) & (numSlots - 1);; s = (s + 1) & (numSlots - 1)) {
-            if (slots[s] == 0) {
-                slots[s] = int(c) + 1;
-                hashes[s] = hash;
+    std::vector<int> starts, order;
+    bucketsBySmallestNode(cells, table.numNodes(), starts, order);
+    std::pair<int, int> first{-1, -1};
+    for (size_t bucket = 0; bucket + 1 < starts.size(); ++bucket)
+        for (int b = starts[bucket] + 1; b < starts[bucket + 1]; ++b) {
+            const CellNodes& later = cells[size_t(order[size_t(b)])];
+            for (int a = starts[bucket]; a < b; ++a) {
+                const CellNodes& earlier = cells[size_t(order[size_t(a)])];
+                if (earlier.type != later.type || earlier.sorted() != later.sorted())
+                    continue;
+                if (first.first < 0 || order[size_t(b)] < first.first)
+                    first = {order[size_t(b)], order[size_t(a)]};
                 break;
             }
-            const CellNodes& other = cells[size_t(slots[s] - 1)];
-            if (hashes[s] == hash && other.type == cells[c].type && other.sorted() == nodes)
-                return {int(c), slots[s] - 1};
         }
-    }
-    return {-1, -1};
+    return first;
 }

@@ -77,9 +77,33 @@ std::vector<double> positions(const KvElementMesh& mesh, int& dimension)
     return X;
 }
 
+// The keys grouped by a hash of theirs, bucket b from starts[b] to starts[b + 1] (a counting sort:
+// two passes, where sorting the keys would take twenty).
+std::vector<std::pair<uint64_t, int>> inBuckets(const std::vector<std::pair<uint64_t, int>>& keys,
+                                                std::vector<int>& starts)
+{
+    size_t numBuckets = 1;
+    while (numBuckets < keys.size())
+        numBuckets *= 2;
+    const auto bucketOf = [numBuckets](uint64_t key) {
+        key = (key ^ (key >> 31)) * 0xbf58476d1ce4e5b9ULL;
+        return size_t(key ^ (key >> 29)) & (numBuckets - 1);
+    };
+    starts.assign(numBuckets + 1, 0);
+    for (const auto& key : keys)
+        ++starts[bucketOf(key.first) + 1];
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    std::vector<int> next(starts.begin(), starts.end() - 1);
+    std::vector<std::pair<uint64_t, int>> grouped(keys.size());
+    for (const auto& key : keys)
+        grouped[size_t(next[bucketOf(key.first)]++)] = key;
+    return grouped;
+}
+
 // Pairs (a < b) of candidate nodes within tolerance of each other in every coordinate. Each
 // node goes into its cell of a grid 1024 times the tolerance, and into the neighbouring cells
-// it lies within tolerance of, so that any such pair shares a cell; the cells are sorted keys.
+// it lies within tolerance of, so that any such pair shares a cell.
 std::vector<std::pair<int, int>> coincidentPairs(const std::vector<double>& X, int dimension,
                                                  const std::vector<char>& candidate)
 {
@@ -123,24 +147,20 @@ std::vector<std::pair<int, int>> coincidentPairs(const std::vector<double>& X, i
                 keys.emplace_back(key, int(i));
         }
     }
-    std::sort(keys.begin(), keys.end());
+    std::vector<int> starts;
+    keys = inBuckets(keys, starts);
     std::vector<std::pair<int, int>> pairs;
-    for (size_t first = 0; first < keys.size();) {
-        size_t last = first + 1;
-        while (last < keys.size() && keys[last].first == keys[first].first)
-            ++last;
-        for (size_t a = first; a < last; ++a)
-            for (size_t b = a + 1; b < last; ++b) {
-                const size_t i = size_t(keys[a].second), j = size_t(keys[b].second);
-                bool close = true;
+    for (size_t bucket = 0; bucket + 1 < starts.size(); ++bucket)
+        for (int a = starts[bucket]; a < starts[bucket + 1]; ++a)
+            for (int b = a + 1; b < starts[bucket + 1]; ++b) {
+                const size_t i = size_t(keys[size_t(a)].second), j = size_t(keys[size_t(b)].second);
+                bool close = keys[size_t(a)].first == keys[size_t(b)].first;
                 for (int k = 0; k < dimension; ++k)
                     close = close && std::fabs(X[i * size_t(dimension) + size_t(k)] - X[j * size_t(dimension) + size_t(k)])
                                          <= tolerance;
                 if (close)
                     pairs.emplace_back(int(std::min(i, j)), int(std::max(i, j)));
             }
-        first = last;
-    }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return pairs;

@@ -12,5 +12,5 @@ class KvElementMesh;
 // - 2-D cells of a 2-D mesh whose corners run clockwise: their borders run clockwise too;
 // - nodes that no cell uses.
 // Nodes and cells are numbered from 1. The coincident nodes are found by hashing their
-// positions on a grid much finer than the cells, so the notes cost a few sorts of the nodes.
+// positions on a grid much finer than the cells, so the notes cost a few passes over the nodes.
 QStringList kvMeshNotes(const KvElementMesh& mesh);

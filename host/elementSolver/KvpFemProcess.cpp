@@ -2,6 +2,7 @@
 
 #include "KvBoundaryCondition.h"
 #include "KvComputedValues.h"
+#include "KvDeterminacyCheck.h"
 #include "KvElement.h"
 #include "KvElementDof.h"
 #include "KvElementMesh.h"
@@ -20,6 +21,21 @@
 namespace {
 using P = KvpFemPhysicsCommon;
 
+// The steady iteration stops when an iteration changes no unknown by more than this share of
+// the largest one.
+const double steadyTolerance = 1e-10;
+// The sources' derivative is taken over this share of the largest unknown (or over this value
+// while all are zero).
+const double slopeShare = 1e-7;
+
+// True when coefficients may depend on the solution: the physics computes values of its own.
+bool coefficientsDependOnSolution(const KvpFemPhysicsCommon& physics)
+{
+    const QMap<QString, QVariant>& map = *physics.physicsMetaDataMap();
+    return kvListsComputedValues(map.value("gaussAttributes").value<P::ValueList>()) ||
+           kvListsComputedValues(map.value("nodeAttributes").value<P::ValueList>());
+}
+
 // True when no coefficient of the physics depends on time or on the solution: every property
 // and condition value is a constant, and the physics computes no values of its own.
 bool coefficientsConstant(const KvpFemPhysicsCommon& physics)
@@ -32,8 +48,15 @@ bool coefficientsConstant(const KvpFemPhysicsCommon& physics)
         for (const P::Value& record : bc.values)
             if (!physics.constantBc(record.id))
                 return false;
-    return !kvListsComputedValues(map.value("gaussAttributes").value<P::ValueList>()) &&
-           !kvListsComputedValues(map.value("nodeAttributes").value<P::ValueList>());
+    return !coefficientsDependOnSolution(physics);
+}
+
+double largestMagnitude(const std::vector<double>& values)
+{
+    double largest = 0.0;
+    for (double v : values)
+        largest = std::max(largest, std::fabs(v));
+    return largest;
 }
 }
 
@@ -159,7 +182,9 @@ bool KvpFemProcess::buildPattern()
     }
     _pattern = KvSparsePattern(_numUnknowns / _numBlocks, elements);
     _solver.clear();
+    _parked.solver.clear();
     _constantArrays = coefficientsConstant(*_physics);
+    _solutionDependent = coefficientsDependOnSolution(*_physics);
     _hasPattern = true;
     return true;
 }
@@ -391,15 +416,11 @@ QString KvpFemProcess::invalidRows(const std::vector<double>& values, const std:
         if (!std::isfinite(b[u]))
             state[u] |= 2;
     auto list = [&](auto select) {
-        QStringList names;
-        int count = 0;
+        std::vector<int> unknowns;
         for (int u = 0; u < _numUnknowns; ++u)
-            if (select(state[size_t(u)]) && count++ < 10)
-                names << (_numSpecies > 1 ? QStringLiteral("%1 (species %2)").arg(u / _numSpecies + 1).arg(u % _numSpecies + 1)
-                                          : QString::number(u + 1));
-        if (count > 10)
-            names << QStringLiteral("and %1 more").arg(count - 10);
-        return names.join(", ");
+            if (select(state[size_t(u)]))
+                unknowns.push_back(u);
+        return KvDeterminacyCheck::names(unknowns, _numSpecies);
     };
     const QString nonFinite = list([](char s) { return (s & 2) != 0; });
     if (!nonFinite.isEmpty())
@@ -454,8 +475,14 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     const bool sameFactors = _preparedFactors[0] == stiffnessFactor && _preparedFactors[1] == capacityFactor;
     if (_solver.isPrepared() && _preparedFromCurrentArrays && sameFactors && _fixed == _preparedFixed)
         return true;
+    if (takeParked(stiffnessFactor, capacityFactor)) {
+        if (stepMatrix)
+            compactArrays();
+        return true;
+    }
     if ((_K.empty() || (capacityFactor != 0.0 && _M.empty())) && !restoreArrays())
         return false;
+    park();
     std::vector<double> A = formMatrix(stiffnessFactor, capacityFactor);
     _preparedFactors[0] = stiffnessFactor;
     _preparedFactors[1] = capacityFactor;
@@ -469,7 +496,10 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     if (combine)
         releaseArrays();
     QString reason = invalidRows(A, {});
-    if (reason.isEmpty() && setMatrix(std::move(A), reason)) {
+    const QString undetermined = reason.isEmpty() ? KvDeterminacyCheck(_pattern, _numBlocks, _numSpecies)
+                                                        .undeterminedFacingNodes(*_physics->mesh(), _carried, A)
+                                                  : QString();
+    if (reason.isEmpty() && undetermined.isEmpty() && setMatrix(std::move(A), reason)) {
         _numFactorisations += _solver.numSolvers();
         _logger.log(KvLogCategory::Trace, QStringLiteral("System matrix prepared %1: %2 unknowns, %3 entries")
                                               .arg(when())
@@ -482,7 +512,35 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     }
     _solver.clear();
     _preparedFromCurrentArrays = false;
+    if (!undetermined.isEmpty())
+        return fail(QStringLiteral("The linear system cannot be solved %1: %2").arg(when(), undetermined));
     return failSolve(reason);
+}
+
+void KvpFemProcess::swapParked()
+{
+    std::swap(_solver, _parked.solver);
+    std::swap(_preparedFactors, _parked.factors);
+    _preparedFixed.swap(_parked.fixed);
+    _rowScale.swap(_parked.rowScale);
+}
+
+void KvpFemProcess::park()
+{
+    // Only constant arrays give the same matrix again for the same factors.
+    _parked.solver.clear();
+    if (_constantArrays && _solver.isPrepared())
+        swapParked();
+}
+
+bool KvpFemProcess::takeParked(double stiffnessFactor, double capacityFactor)
+{
+    if (!_constantArrays || !_parked.solver.isPrepared() || _parked.factors[0] != stiffnessFactor
+        || _parked.factors[1] != capacityFactor || _parked.fixed != _fixed)
+        return false;
+    swapParked();
+    _preparedFromCurrentArrays = true;
+    return true;
 }
 
 bool KvpFemProcess::setMatrix(std::vector<double> A, QString& reason)
@@ -494,6 +552,10 @@ bool KvpFemProcess::setMatrix(std::vector<double> A, QString& reason)
         if (_solver.setMatrix(settings, _physics->dimension(), _pattern, _numBlocks, std::move(A)))
             return true;
         reason = _solver.error();
+        const QString dependent =
+            KvDeterminacyCheck(_pattern, _numBlocks, _numSpecies).dependentUnknowns(_solver.dependentUnknowns());
+        if (!dependent.isEmpty())
+            reason += ": " + dependent;
     } catch (const std::bad_alloc&) {
         reason = QStringLiteral("not enough memory to prepare the system matrix of %1 unknowns (%2 entries)")
                      .arg(_numUnknowns)
@@ -645,5 +707,71 @@ bool KvpFemProcess::solveSteady()
     KvUserFunction::takeError();
     if (!assemble(false))
         return false;
-    return solve(1.0, 0.0, _f);
+    return _solutionDependent ? iterateSteady() : solve(1.0, 0.0, _f);
+}
+
+bool KvpFemProcess::iterateSteady()
+{
+    // Newton's iteration with the sources' derivative S lumped on the diagonal:
+    // (K - S) c1 = f(c0) - S c0, the arrays taken at c0.
+    double change = 0.0;
+    for (int i = 1; i <= _steadyIterationLimit; ++i) {
+        const std::vector<double> c0 = currentValues();
+        std::vector<double> slope, c;
+        if (!sourceSlope(c0, slope))
+            return false;
+        std::vector<double> b = _f;
+        for (size_t u = 0; u < b.size(); ++u)
+            b[u] -= slope[u] * c0[u];
+        addToDiagonal(slope, -1.0);
+        if (!solveSystem(1.0, 0.0, std::move(b), c))
+            return false;
+        double largestChange = 0.0;
+        for (size_t u = 0; u < c.size(); ++u)
+            largestChange = std::max(largestChange, std::fabs(c[u] - c0[u]));
+        const double largest = largestMagnitude(c);
+        change = largestChange > 0.0 ? largestChange / largest : 0.0;
+        setValues(c);
+        if (!_physics->calcDerivedResults(true) || !checkUserFunctions())
+            return false;
+        if (change <= steadyTolerance) {
+            _logger.log(KvLogCategory::Trace, QStringLiteral("The steady solve converged in %1 iterations").arg(i));
+            return true;
+        }
+        if (i < _steadyIterationLimit && !assemble(false))
+            return false;
+    }
+    return fail(QStringLiteral("The steady solve did not converge: the coefficients depend on the solution, and "
+                               "after %1 iterations the last one still changed it by %2 of its largest value "
+                               "(the tolerance is %3)")
+                    .arg(_steadyIterationLimit)
+                    .arg(change, 0, 'g', 3)
+                    .arg(steadyTolerance));
+}
+
+bool KvpFemProcess::sourceSlope(const std::vector<double>& c0, std::vector<double>& slope)
+{
+    // The sources at c0 + h in every unknown against those at c0; the arrays end assembled at c0.
+    const double largest = largestMagnitude(c0);
+    const double h = slopeShare * (largest > 0.0 ? largest : 1.0);
+    std::vector<double> shifted = c0;
+    for (double& v : shifted)
+        v += h;
+    setValues(shifted);
+    const bool ok = assemble(false);
+    slope = _f;
+    setValues(c0);
+    if (!ok || !assemble(false))
+        return false;
+    for (size_t u = 0; u < slope.size(); ++u)
+        slope[u] = (slope[u] - _f[u]) / h;
+    return true;
+}
+
+void KvpFemProcess::addToDiagonal(const std::vector<double>& d, double factor)
+{
+    const size_t blockSize = _pattern.numEntries(), s = size_t(_numBlocks);
+    for (size_t block = 0; block < s; ++block)
+        for (size_t j = 0; j < size_t(_pattern.size()); ++j)
+            _K[block * blockSize + size_t(_pattern.diagonal(int(j)))] += factor * d[j * s + block];
 }

@@ -51,8 +51,11 @@ public:
     // The state variable as unknowns (interleaved), and back.
     std::vector<double> currentValues() const;
     void setValues(const std::vector<double>& c);
-    // Solves the steady problem K c = f.
+    // Solves the steady problem K c = f; where the coefficients depend on the solution, by
+    // iterating to convergence (a message when it does not converge).
     bool solveSteady();
+    // The most iterations of a steady solve (100 unless set).
+    void setSteadyIterationLimit(int limit) { _steadyIterationLimit = limit; }
 
     // The failure of the last step or solve (the caller reports it).
     const QString& error() const { return _error; }
@@ -75,6 +78,11 @@ private:
     // The prepared step's element sources alone on the current state.
     bool sourcesAlone(std::vector<double>& c);
     bool buildPattern();
+    bool iterateSteady();
+    // The derivative of each unknown's source by a change of all unknowns, at c0.
+    bool sourceSlope(const std::vector<double>& c0, std::vector<double>& slope);
+    // Adds factor d to the diagonal of K.
+    void addToDiagonal(const std::vector<double>& d, double factor);
     // The pattern's unknowns of each element (nodes when the species are apart); sets _slotOfCell.
     void collectElements(std::vector<std::vector<int>>& elements);
     bool assemble(bool withCapacity);
@@ -105,6 +113,13 @@ private:
     bool prepareMatrix(double stiffnessFactor, double capacityFactor, bool stepMatrix);
     // The system matrix's blocks; sets the scale of the fixed rows.
     std::vector<double> formMatrix(double stiffnessFactor, double capacityFactor);
+    // The prepared system matrix before the last one, kept while the arrays are constant, so
+    // that a step of another length (one landing on an output time) does not cost the regular
+    // step its factorisation.
+    void swapParked();
+    void park();
+    // Takes the parked system matrix back when it has these factors and prescribed unknowns.
+    bool takeParked(double stiffnessFactor, double capacityFactor);
     // Hands the system matrix to the solvers; false with the reason, running out of memory included.
     bool setMatrix(std::vector<double> A, QString& reason);
     QString invalidRows(const std::vector<double>& values, const std::vector<double>& b) const;
@@ -138,6 +153,8 @@ private:
     std::vector<double> _elementSources;  // the element part of _f
     double _dt = 0.0;                     // the prepared step
     bool _constantArrays = false;  // no coefficient depends on time or on the solution
+    bool _solutionDependent = false;
+    int _steadyIterationLimit = 100;
     bool _assembledWithCapacity = false;
     bool _keepCapacity = false;    // M alone is needed between steps
 
@@ -147,4 +164,11 @@ private:
     double _preparedFactors[2] = {0.0, 0.0};
     bool _preparedFromCurrentArrays = false;
     int _numFactorisations = 0;
+    struct Parked
+    {
+        KvBlockSolver solver;
+        double factors[2] = {0.0, 0.0};
+        std::vector<char> fixed;
+        std::vector<double> rowScale;
+    } _parked;
 };

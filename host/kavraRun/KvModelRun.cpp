@@ -12,6 +12,7 @@
 #include "KvProgress.h"
 #include "KvResultFile.h"
 #include "KvResultWriter.h"
+#include "KvStepPlan.h"
 #include "KvValueAccessor.h"
 #include "KvpElementSolverLua.h"
 #include "KvpFemPhysicsCommon.h"
@@ -336,14 +337,10 @@ bool KvModelRun::reached()
 bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output,
                             const QStringList& ownFiles)
 {
-    const double start = _times.start, dt = _times.step;
-    const QList<double>& outputs = _times.outputs;
-    const long steps = _times.numSteps();
-    bool ok = true;
-    int next = 0;
-    while (ok && next < outputs.size() && outputs[next] < start + 0.5 * dt * 1e-6)
-        ok = output(start), ++next;
-    _simulationData.setTimes(start, start);
+    KvStepPlan plan(_times.start, _times.stop, _times.step, _times.outputs);
+    const long steps = long(plan.numSteps());
+    bool ok = !plan.outputAtStart() || output(_times.start);
+    _simulationData.setTimes(_times.start, _times.start);
     KvProgress progress(steps, _showProgress);
     KvOutputInstant instant(process, *_physics, _simulationData, _loadStarted, ownFiles, output);
     auto failure = [&](const QString& otherwise) {
@@ -352,22 +349,20 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
                     : !process.error().isEmpty() ? process.error()
                                                  : otherwise);
     };
-    for (long i = 1; ok && i <= steps; ++i) {
-        const double from = _simulationData.currentTime();
+    KvStepPlan::Step step;
+    for (long i = 1; ok && plan.next(step); ++i) {
         if (KvInterrupt::requested()) {
             progress.finish();
-            return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3").arg(from).arg(i - 1).arg(steps));
+            return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3").arg(step.from).arg(i - 1).arg(steps));
         }
-        if (!instant.step(dt))
-            return failure(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
+        if (!instant.step(step.dt))
+            return failure(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(step.from));
         kvCarryPorosity(*_physics);
-        _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
+        _simulationData.setTimes(step.to, step.from);
         reached();
-        while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
-            ok = instant.reached(_simulationData.currentTime());
-            ++next;
-        }
-        progress.update(i, _simulationData.currentTime());
+        if (step.output)
+            ok = instant.reached(step.to);
+        progress.update(i, step.to);
     }
     if (ok && !instant.finish())
         return failure(QStringLiteral("The run failed writing time %1").arg(_simulationData.currentTime()));

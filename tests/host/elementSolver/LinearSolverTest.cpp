@@ -80,7 +80,31 @@ TEST(LinearSolvers, RefuseSingularMatricesCleanly)
         KvDirectSolver solver;
         EXPECT_FALSE(solver.setMatrix(pattern, *values));
         EXPECT_EQ(solver.error(), "the matrix is singular");
+        // One unknown short of a full rank: the factorisation names one column, the empty one
+        // where there is one.
+        ASSERT_EQ(solver.dependentColumns().size(), 1u);
+        if (values == &emptyUnknown) {
+            EXPECT_EQ(solver.dependentColumns().front(), 2);
+        }
     }
+}
+
+TEST(LinearSolvers, BlocksNameTheDependentUnknownsOfTheSingularBlock)
+{
+    // Two blocks on a chain of 5: the first regular, the second with an empty unknown 3 of the
+    // chain, which is unknown 3 * 2 + 1 of the interleaved system.
+    const KvSparsePattern pattern = chain(5);
+    std::vector<double> regular = operatorValues(pattern, 2.0, 0.0), singular = regular;
+    for (int j = 0; j < 5; ++j)
+        for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k)
+            if (pattern.rows()[size_t(k)] == 3 || j == 3)
+                singular[size_t(k)] = 0.0;
+    std::vector<double> values = regular;
+    values.insert(values.end(), singular.begin(), singular.end());
+    KvBlockSolver solver;
+    EXPECT_FALSE(solver.setMatrix({KvLinearSolver::Direct}, 2, pattern, 2, values));
+    EXPECT_EQ(solver.error(), "the matrix is singular");
+    EXPECT_EQ(solver.dependentUnknowns(), std::vector<int>{7});
 }
 
 TEST(LinearSolvers, IterativeSolveReportsItsIterationsWhenItDoesNotConverge)

@@ -230,6 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"OutputAfterStop", "model = base(); model.time.output = { 5, 20 }", {"time.output[2] = 20", "[0, 10]"}},
         BadModel{"OutputBeforeStart", "model = base(); model.time.output = { -1 }", {"time.output[1] = -1"}},
         BadModel{"StepLongerThanRun", "model = base(); model.time.step = 100", {"time.step = 100", "longer than the run"}},
+        BadModel{"StopBeforeStart", "model = base(); model.time.start = 30000; model.time.stop = 20000; model.time.output = nil",
+                 {"time.stop = 20000 is before time.start = 30000"}},
+        BadModel{"StepsBeyondAnyCount", "model = base(); model.time.stop = 1e20; model.time.output = nil",
+                 {"asks for 1e+20 steps", "at most 9.01e+15"}},
+        BadModel{"StepThatDoesNotAdvanceTime", "model = base(); model.time.stop = 100; model.time.step = 1e-300",
+                 {"time.step = 1e-300", "asks for 1e+302 steps"}},
         // A run that fails after writing some results keeps them apart.
         BadModel{"FailureDuringTheRun",
                  "model = base(); model.physics.bc[1].C = function(x, y, z, t) if t > 6 then error('late') end return 1 end",

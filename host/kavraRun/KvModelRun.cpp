@@ -10,7 +10,6 @@
 #include "KvPluginObjectFactory.h"
 #include "KvPorosityCarry.h"
 #include "KvProgress.h"
-#include "KvResultFile.h"
 #include "KvResultWriter.h"
 #include "KvStepPlan.h"
 #include "KvValueAccessor.h"
@@ -276,10 +275,7 @@ bool KvModelRun::openOutput(const QString& outputFile, KvResultWriter& writer)
                                     .arg(name));
                 writer.addValues(name, attribute);
             }
-    const KvResultFile file(outputFile);
-    if (!writer.open(file.partialName()))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(file.partialName(), writer.errorString()));
-    return true;
+    return writer.open(outputFile) || fail(writer.errorString());
 }
 
 bool KvModelRun::run(const QString& outputFile)
@@ -294,19 +290,18 @@ bool KvModelRun::run(const QString& outputFile)
         return false;
     std::unique_ptr<KvValueAccessor> coordinates(_mesh->nodeCoordAccessor(Unit("m"), _logger));
     auto output = [&](double t) {
-        return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes());
+        return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes()) ||
+               fail(QStringLiteral("The run failed writing time %1: %2").arg(t).arg(writer.errorString()));
     };
 
     bool ok = false;
     try {
         _range = std::make_unique<KvConcentrationRange>(*_physics);
         ok = _times.steady ? process.solveSteady() && reached() && output(_simulationData.currentTime())
-                           : stepInTime(process, output, {KvResultFile(outputFile).partialName()});
+                           : stepInTime(process, output, {writer.partialName()});
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("The run stopped at time %1: %2").arg(_simulationData.currentTime()).arg(e.what()));
     }
-    const KvResultFile file(outputFile);
-    const bool closed = outputFile.isEmpty() || writer.close();
     if (!ok) {
         if (_error.isEmpty())
             fail(!process.error().isEmpty()
@@ -314,7 +309,7 @@ bool KvModelRun::run(const QString& outputFile)
                      : QStringLiteral("The run failed at time %1").arg(_simulationData.currentTime()));
         if (!outputFile.isEmpty()) {
             const QString kept = QStringLiteral("The results written so far are in %1; %2 was left as it was")
-                                     .arg(file.partialName(), outputFile);
+                                     .arg(writer.partialName(), outputFile);
             _logger.log(KvLogCategory::Failure, kept);
             _error += "\n" + kept;
         }
@@ -322,10 +317,7 @@ bool KvModelRun::run(const QString& outputFile)
     }
     if (const QString note = _range->note(); !note.isEmpty())
         _notices << note;
-    if (!closed)
-        return fail(QStringLiteral("Cannot write %1: %2").arg(file.partialName(), writer.errorString()));
-    QString error;
-    return outputFile.isEmpty() || file.commit(error) || fail(error);
+    return outputFile.isEmpty() || writer.commit() || fail(writer.errorString());
 }
 
 bool KvModelRun::reached()
@@ -345,6 +337,8 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
     KvOutputInstant instant(process, *_physics, _simulationData, _loadStarted, ownFiles, output);
     auto failure = [&](const QString& otherwise) {
         progress.finish();
+        if (!_error.isEmpty())  // a failed write has said why
+            return false;
         return fail(!instant.error().isEmpty() ? instant.error()
                     : !process.error().isEmpty() ? process.error()
                                                  : otherwise);

@@ -50,8 +50,8 @@ public:
     // A model given as text; file names in it are taken from baseDirectory.
     bool loadString(const QString& text, const QString& baseDirectory);
     // Runs the time loop (or the steady solve) and writes the results to outputFile, when given.
-    // A failed or interrupted run keeps an earlier outputFile and leaves its own results in
-    // outputFile.partial.
+    // A failed or interrupted run keeps an earlier outputFile and leaves its own results in a
+    // partial file of its own beside it (KvResultFile), which error() names.
     bool run(const QString& outputFile = QString());
     // Shows the progress of the time loop on the terminal.
     void showProgress(bool show) { _showProgress = show; }

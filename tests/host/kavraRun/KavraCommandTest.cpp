@@ -1,121 +1,19 @@
 // kavra run as a process on small models: what it refuses, what it says, and that it never
 // destroys an earlier result.
+#include "KavraModelFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/types.h>
 #include <vector>
 
 namespace {
-// Models built by the cases: base() is a 3 x 1 strip of quadrilaterals under "linear",
-// pipes() three pipe cells under "pipeFixedReaction".
-const char* const baseModels = R"(
-function base()
-  return {
-    mesh = {
-      nodes = { {0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1} },
-      cells = { { type = 4, nodes = { 1,2,6,5,  2,3,7,6,  3,4,8,7 } } },
-      borders = { inlet = { 1, 4 }, outlet = { 3, 2 } },
-      nodeSets = { corner = { 1 } },
-    },
-    physics = {
-      type = "linear",
-      attributes = { reactionMatrix = { { 0 } } },
-      properties = { { D = 1e-3, k = 1, phi = 0.3, h = 1, v = { 1e-3, 0 } } },
-      stateVars = { C = 0 },
-      bc = {
-        { type = "fixed concentration", borders = "inlet", C = 1 },
-        { type = "surface flux", borders = "outlet", q = 0 },
-      },
-    },
-    time = { start = 0, stop = 10, step = 1, output = { 5, 10 } },
-  }
-end
-
-function pipes()
-  return {
-    mesh = {
-      nodes = { {0, 0}, {1, 0}, {2, 0}, {3, 0} },
-      cells = { { type = 0, nodes = { 1,2, 2,3, 3,4 } } },
-      borders = { inlet = { 1, 1 } },
-      nodeSets = { first = { 1 } },
-    },
-    physics = {
-      type = "pipeFixedReaction",
-      properties = { { D = 1e-6, k = 1, phi = 1, h = 1, Dp = 0.1, R = 0, v = { 1e-3, 0 } } },
-      stateVars = { C = 0 },
-      bc = { { type = "fixed concentration / cell", cells = { { cell = 1, Cells_Node = 0, C = 1 } } } },
-    },
-    time = { start = 0, stop = 10, step = 1 },
-  }
-end
-)";
-
-const char* const previousResult = "time,node,x,y,z,C\nan earlier result\n";
-
-struct Outcome
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// A folder with base.lua, model.lua (the given text after `model = base()` or `model = pipes()`)
-// and an earlier out.csv.
-class ModelFolder
-{
-public:
-    explicit ModelFolder(const QString& model)
-    {
-        write("base.lua", baseModels);
-        write("model.lua", "dofile(modelFolder .. '/base.lua')\n" + model + "\n");
-        write("out.csv", previousResult);
-    }
-
-    void write(const QString& name, const QString& text) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
-
-    QString read(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QString path(const QString& name) const { return _dir.filePath(name); }
-
-    Outcome run(const QStringList& arguments) const
-    {
-        QProcess process;
-        process.setWorkingDirectory(_dir.path());
-        process.start(KAVRA_EXECUTABLE, arguments);
-        Outcome result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-
-private:
-    QTemporaryDir _dir;
-};
-
-void expectNoSanitizerReport(const Outcome& run)
-{
-    EXPECT_FALSE(run.err.contains("AddressSanitizer")) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains("runtime error:")) << run.err.toStdString();
-}
-
 struct BadModel
 {
     const char* name;
@@ -239,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A run that fails after writing some results keeps them apart.
         BadModel{"FailureDuringTheRun",
                  "model = base(); model.physics.bc[1].C = function(x, y, z, t) if t > 6 then error('late') end return 1 end",
-                 {"A model function failed at time 7 (step 7)", "late", "out.csv.partial", "out.csv was left as it was"}},
+                 {"A model function failed at time 7 (step 7)", "late", ".partial;", "out.csv was left as it was"}},
         // Files the output must not replace.
         BadModel{"OutputIsTheModel", "model = base(); model.output = 'model.lua'", {"model.lua", "the model reads"},
                  {"model.lua"}, "model.lua"},
@@ -329,7 +227,7 @@ TEST(KavraRun, ASuccessfulRunReplacesTheEarlierResultAndLeavesNoPartialFile)
     const Outcome run = folder.run({"model.lua", "-o", "out.csv"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(folder.read("out.csv").startsWith("time,node,x,y,z,C\n5,1,0,0,0,1\n"));
-    EXPECT_FALSE(QFile::exists(folder.path("out.csv.partial")));
+    EXPECT_EQ(QDir(folder.path(".")).entryList({"*.partial"}, QDir::Files), QStringList());
     expectNoSanitizerReport(run);
 }
 
@@ -347,9 +245,10 @@ TEST(KavraRun, InterruptKeepsTheEarlierResultAndTheStepsDone)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
     EXPECT_TRUE(err.contains("Interrupted")) << err.toStdString();
-    EXPECT_TRUE(err.contains(folder.path("out.csv.partial")) || err.contains("out.csv.partial")) << err.toStdString();
+    const QString kept = folder.keptFile(err);
+    EXPECT_TRUE(kept.startsWith("out.csv.") && kept.endsWith(".partial")) << err.toStdString();
     EXPECT_EQ(folder.read("out.csv"), previousResult);
-    EXPECT_TRUE(folder.read("out.csv.partial").startsWith("time,node,x,y,z,C\n0,1,"));
+    EXPECT_TRUE(folder.read(kept).startsWith("time,node,x,y,z,C\n0,1,"));
 }
 
 TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)

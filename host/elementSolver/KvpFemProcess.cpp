@@ -166,6 +166,7 @@ bool speciesAtEachNode(const std::vector<std::vector<int>>& elements, int n)
 
 bool KvpFemProcess::buildPattern()
 {
+    const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Pattern);
     _numSpecies = _physics->svAc(0) ? _physics->svAc(0)->valueSize() : 0;
     _numUnknowns = _physics->mesh()->numNodes() * _numSpecies;
     _numBlocks = 1;
@@ -283,6 +284,7 @@ bool KvpFemProcess::assemble(bool withCapacity)
     if (_constantArrays && ((!_K.empty() && (_assembledWithCapacity || !withCapacity)) || (!_B.empty() && withCapacity)))
         return true;
     if (!_pattern.hasElements()) {
+        const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Pattern);
         std::vector<std::vector<int>> elements;
         collectElements(elements);
         _pattern.setElements(elements);
@@ -299,6 +301,8 @@ bool KvpFemProcess::assemble(bool withCapacity)
 
 bool KvpFemProcess::assembleArrays(bool withCapacity)
 {
+    const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Assembly);
+    ++_numAssemblies;
     _crossEntrySeen = false;
     const size_t entries = _pattern.numEntries() * size_t(_numBlocks);
     std::vector<double>().swap(_B);
@@ -345,16 +349,6 @@ void KvpFemProcess::releaseArrays()
     std::vector<double>().swap(_elementSources);
     _pattern.releaseElements();
     std::vector<int>().swap(_slotOfCell);
-}
-
-bool KvpFemProcess::keepStepCombination()
-{
-    // The arrays are assembled once more rather than kept beside the factorisation.
-    if (!restoreArrays())
-        return false;
-    _preparedFromCurrentArrays = true;
-    compactArrays();
-    return true;
 }
 
 void KvpFemProcess::compactArrays()
@@ -483,6 +477,7 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     if ((_K.empty() || (capacityFactor != 0.0 && _M.empty())) && !restoreArrays())
         return false;
     park();
+    const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Factorisation);
     std::vector<double> A = formMatrix(stiffnessFactor, capacityFactor);
     _preparedFactors[0] = stiffnessFactor;
     _preparedFactors[1] = capacityFactor;
@@ -490,11 +485,9 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     if (_solver.isPrepared() && _fixed == _preparedFixed && _solver.holds(A))
         return true;
     _preparedFixed = _fixed;
-    // Constant arrays keep only their step combination, formed after the factorisation so
-    // that it does not sit beside it.
-    const bool combine = stepMatrix && compactable();
-    if (combine)
-        releaseArrays();
+    // Constant arrays keep only their step combination: K and M go before the factorisation.
+    if (stepMatrix)
+        compactArrays();
     QString reason = invalidRows(A, {});
     const QString undetermined = reason.isEmpty() ? KvDeterminacyCheck(_pattern, _numBlocks, _numSpecies)
                                                         .undeterminedFacingNodes(*_physics->mesh(), _carried, A)
@@ -508,7 +501,7 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
         // Without reassembly no later matrix is compared with this one.
         if (_constantArrays)
             _solver.releaseValues();
-        return !combine || keepStepCombination();
+        return true;
     }
     _solver.clear();
     _preparedFromCurrentArrays = false;
@@ -583,6 +576,7 @@ bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, s
     if (!std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }))
         return failSolve(invalidRows({}, b));
     c = currentValues();
+    const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Solves);
     if (!_solver.solve(b, c))
         return failSolve(_solver.error());
     if (!std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); }))

@@ -3,6 +3,7 @@
 #include "KvBlockSolver.h"
 #include "KvLinearSolver.h"
 #include "KvLogCategory.h"
+#include "KvPhaseTimes.h"
 #include "KvSparsePattern.h"
 
 #include <QString>
@@ -40,6 +41,8 @@ public:
     // 0.5 Crank-Nicolson (the default), 1 backward Euler.
     void setTheta(double theta) { _theta = theta; }
     void setSolverSettings(const KvLinearSolver::Settings& settings) { _settings = settings; }
+    // Books the pattern, assembly, factorisation and solves into times (null: not timed).
+    void setPhaseTimes(KvPhaseTimes* times) { _phaseTimes = times; }
 
     // Advances the state variable from the simulation's time by dt.
     bool step(double dt);
@@ -61,6 +64,8 @@ public:
     const QString& error() const { return _error; }
     // How often a system matrix (a block) was prepared (factorised), and the first solver in use.
     int numFactorisations() const { return _numFactorisations; }
+    // How often the element and border arrays were assembled.
+    int numAssemblies() const { return _numAssemblies; }
     const KvLinearSolver* solver() const { return _solver.solver(); }
     // The pattern of each block, and the number of blocks.
     const KvSparsePattern& pattern() const { return _pattern; }
@@ -94,7 +99,6 @@ private:
     // Keeps M / dt - (1 - theta) K in place of K and M, with constant arrays.
     bool compactable() const;
     void releaseArrays();
-    bool keepStepCombination();
     void compactArrays();
     // Global unknowns of the nodes of an element that carry degrees of freedom, in order.
     bool elementUnknowns(const KvElement* element, std::vector<int>& unknowns) const;
@@ -134,6 +138,7 @@ private:
     KvLogCategory _logger;
     double _theta = 0.5;
     KvLinearSolver::Settings _settings;
+    KvPhaseTimes* _phaseTimes = nullptr;
     int _numSpecies = 0;
     int _numUnknowns = 0;
     int _step = 0;
@@ -164,6 +169,7 @@ private:
     double _preparedFactors[2] = {0.0, 0.0};
     bool _preparedFromCurrentArrays = false;
     int _numFactorisations = 0;
+    int _numAssemblies = 0;
     struct Parked
     {
         KvBlockSolver solver;

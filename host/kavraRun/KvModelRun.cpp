@@ -104,7 +104,7 @@ bool KvModelRun::loadFile(const QString& fileName)
     _modelFile = QFileInfo(fileName).absoluteFilePath();
     recordReadFiles();
     QString error;
-    if (!_env.doFile(fileName, &error))
+    if (!runScript([&] { return _env.doFile(fileName, &error); }))
         return fail(QStringLiteral("Error reading the model: %1").arg(error));
     return load();
 }
@@ -113,13 +113,20 @@ bool KvModelRun::loadString(const QString& text, const QString& baseDirectory)
 {
     setModelFolder(baseDirectory);
     QString error;
-    if (!_env.doString(text, "model", &error))
+    if (!runScript([&] { return _env.doString(text, "model", &error); }))
         return fail(QStringLiteral("Error reading the model: %1").arg(error));
     return load();
 }
 
+bool KvModelRun::runScript(const std::function<bool()>& script)
+{
+    const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Script);
+    return script();
+}
+
 bool KvModelRun::load()
 {
+    const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Load);
     // Less a margin for file times, which a coarser clock may set a little earlier.
     _loadStarted = QDateTime::currentDateTime().addSecs(-2);
     try {
@@ -285,17 +292,20 @@ bool KvModelRun::run(const QString& outputFile)
     KvpFemProcess process(_physics, &_simulationData, _logger);
     process.setTheta(_times.theta);
     process.setSolverSettings(_times.solver);
+    process.setPhaseTimes(&_phaseTimes);
     KvResultWriter writer;
     if (!outputFile.isEmpty() && !openOutput(outputFile, writer))
         return false;
     std::unique_ptr<KvValueAccessor> coordinates(_mesh->nodeCoordAccessor(Unit("m"), _logger));
     auto output = [&](double t) {
+        const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Output);
         return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes()) ||
                fail(QStringLiteral("The run failed writing time %1: %2").arg(t).arg(writer.errorString()));
     };
 
     bool ok = false;
     try {
+        const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Steps);
         _range = std::make_unique<KvConcentrationRange>(*_physics);
         ok = _times.steady ? process.solveSteady() && reached() && output(_simulationData.currentTime())
                            : stepInTime(process, output, {writer.partialName()});

@@ -44,7 +44,10 @@ int runModel(const KvCommandLine& options)
     }
     model.showProgress(isatty(fileno(stderr)) != 0);
     const int loadNotices = model.notices().size();
-    if (!model.run(output))
+    const bool ran = model.run(output);
+    if (options.phaseTimes())
+        std::fprintf(stderr, "%s", qPrintable(model.phaseTimes().report()));
+    if (!ran)
         return KvInterrupt::requested() ? interruptedStatus : 1;
     for (const QString& notice : model.notices().mid(loadNotices))
         std::fprintf(stderr, "kavra: note: %s\n", qPrintable(notice));

@@ -2,6 +2,7 @@
 // independent blocks.
 #include "KvBlockSolver.h"
 #include "KvDirectSolver.h"
+#include "KvIlu0.h"
 #include "KvIterativeSolver.h"
 #include "KvSparsePattern.h"
 
@@ -57,6 +58,48 @@ TEST(LinearSolvers, SolveANonsymmetricSystemAndAnotherOnTheSamePattern)
             ASSERT_TRUE(solver->solve(b.memptr(), x.memptr())) << solver->error().toStdString();
             EXPECT_LT(residual(pattern, values, x, b), 1e-11) << "diagonal " << d;
         }
+}
+
+TEST(Ilu0, ReproducesTheMatrixOnItsPatternAndShiftsZeroPivots)
+{
+    // A nonsymmetric operator on a 4 x 4 grid of quad4 cells (fill lies outside its pattern),
+    // and the same with a zero diagonal entry. The preconditioner's inverse, inverted densely,
+    // must equal the matrix wherever the pattern has an entry (the zero pivot's shifted).
+    std::vector<std::vector<int>> cells;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            cells.push_back({5 * j + i, 5 * j + i + 1, 5 * j + i + 6, 5 * j + i + 5});
+    const KvSparsePattern pattern(25, cells);
+    std::vector<double> values(pattern.numEntries());
+    for (int j = 0; j < 25; ++j)
+        for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k) {
+            const int i = pattern.rows()[size_t(k)];
+            values[size_t(k)] = i == j ? 9.0 + 0.1 * i : -1.0 - 0.3 * (i > j) + 0.01 * ((3 * i + j) % 7);
+        }
+    std::vector<double> zeroPivot = values;
+    zeroPivot[size_t(pattern.diagonal(7))] = 0.0;
+    for (const std::vector<double>* a : {&values, &zeroPivot}) {
+        const Eigen::Map<const Eigen::SparseMatrix<double, Eigen::ColMajor, int>> A(
+            25, 25, int(pattern.numEntries()), pattern.columnStarts().data(), pattern.rows().data(), a->data());
+        KvIlu0 ilu;
+        ilu.compute(A);
+        ASSERT_EQ(ilu.info(), Eigen::Success);
+        arma::mat inverse(25, 25);
+        for (int j = 0; j < 25; ++j) {
+            const Eigen::VectorXd e = Eigen::VectorXd::Unit(25, j);
+            const Eigen::VectorXd column = ilu.solve(e);
+            for (int i = 0; i < 25; ++i)
+                inverse(arma::uword(i), arma::uword(j)) = column(i);
+        }
+        const arma::mat LU = arma::inv(inverse);
+        for (int j = 0; j < 25; ++j)
+            for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k) {
+                const int i = pattern.rows()[size_t(k)];
+                const bool shifted = a == &zeroPivot && i == 7 && j == 7;
+                if (!shifted)
+                    EXPECT_NEAR(LU(arma::uword(i), arma::uword(j)), (*a)[size_t(k)], 1e-11) << i << ", " << j;
+            }
+    }
 }
 
 TEST(LinearSolvers, RefuseSingularMatricesCleanly)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <sys/types.h>
@@ -251,12 +252,35 @@ TEST(KavraRun, InterruptKeepsTheEarlierResultAndTheStepsDone)
     EXPECT_TRUE(folder.read(kept).startsWith("time,node,x,y,z,C\n0,1,"));
 }
 
+TEST(KavraRun, PhaseTimesAddUpToTheRunAndChangeNoResult)
+{
+    const ModelFolder folder("model = base()");
+    const Outcome plain = folder.run({"model.lua", "-o", "plain.csv"});
+    const Outcome timed = folder.run({"model.lua", "-o", "timed.csv", "--phase-times"});
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    ASSERT_EQ(timed.status, 0) << timed.err.toStdString();
+    EXPECT_EQ(folder.read("timed.csv"), folder.read("plain.csv"));
+    EXPECT_FALSE(plain.err.contains("phase "));
+    double sum = 0.0, total = 0.0;
+    for (const char* name : {"script", "load", "pattern", "assembly", "factorisation", "solves", "steps", "output",
+                             "other", "total"}) {
+        const QRegularExpressionMatch line =
+            QRegularExpression(QStringLiteral("^phase %1 +([0-9.]+)$").arg(name), QRegularExpression::MultilineOption)
+                .match(timed.err);
+        ASSERT_TRUE(line.hasMatch()) << name << "\n" << timed.err.toStdString();
+        const double seconds = line.captured(1).toDouble();
+        EXPECT_GE(seconds, 0.0) << name;
+        (QLatin1String(name) == QLatin1String("total") ? total : sum) += seconds;
+    }
+    EXPECT_NEAR(sum, total, 0.01);
+}
+
 TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)
 {
     const ModelFolder folder("model = base()");
     const Outcome help = folder.run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--plugin-info", "--output", "--plugins", "model"})
+    for (const char* word : {"--plugin-info", "--output", "--plugins", "--phase-times", "model"})
         EXPECT_TRUE(help.out.contains(word)) << word;
     const Outcome info = folder.run({"--plugin-info"});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();

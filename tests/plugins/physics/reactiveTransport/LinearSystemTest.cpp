@@ -47,6 +47,7 @@ struct FailingRun
     QStringList words;  // in the message
     QString attributes = "reactionMatrix = {{0}}";
     QString initial = "0";
+    int assemblies = -1;  // checked when given
 };
 }
 
@@ -190,6 +191,7 @@ struct Reuse
     int blocks = 1;  // species solved apart
     QString inlet = "1";
     QString initial = "0";
+    int assemblies = -1;  // checked when given
 };
 }
 
@@ -216,6 +218,8 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
         if (!fresh) {
             EXPECT_EQ(process->numFactorisations(), c.factorisations);
             EXPECT_EQ(process->numBlocks(), c.blocks);
+            if (c.assemblies >= 0)
+                EXPECT_EQ(process->numAssemblies(), c.assemblies);
         }
         results[fresh] = runner.values();
     }
@@ -223,9 +227,12 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
 }
 
 const Reuse reuses[] = {
-    {"ConstantCoefficients", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 10, 10}, 1},
+    // Constant arrays are assembled once.
+    {"ConstantCoefficients", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 10, 10}, 1,
+     "reactionMatrix = {{0}}", 1, "1", "0", 1},
     // Times that a tenth does not add up to exactly are still one step.
-    {"StepOfATenth", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", std::vector<double>(12, 0.1), 1},
+    {"StepOfATenth", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", std::vector<double>(12, 0.1), 1,
+     "reactionMatrix = {{0}}", 1, "1", "0", 1},
     // The factorisation of the step before the last is kept: a step back to it costs none.
     {"StepChanges", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 20, 10}, 2},
     {"ShortStepsBetweenRegularOnes", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 3, 10, 7, 10, 10}, 3},

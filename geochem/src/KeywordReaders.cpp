@@ -290,20 +290,28 @@ bool Engine::readKineticsModify(int n, const std::vector<InputLine>& body)
 bool Engine::readRates(const std::vector<InputLine>& body)
 {
     RateEntry* rate = nullptr;
+    bool program = false; // between -start and -end every line but an option is program text
     for (const InputLine& line : body) {
         const std::string first = lower(line.tokens[0]);
-        if (first == "-start" || first == "start")
-            continue;
-        if (first == "-end" || first == "end") {
-            rate = nullptr;
+        if (first == "-start" || first == "start") {
+            if (!rate)
+                return unknownOption("RATES", line);
+            program = true;
             continue;
         }
-        if (std::isdigit(static_cast<unsigned char>(first[0]))) {
+        if (first == "-end" || first == "end") {
+            rate = nullptr;
+            program = false;
+            continue;
+        }
+        if ((program && !isOptionToken(first)) || std::isdigit(static_cast<unsigned char>(first[0]))) {
             if (!rate)
                 return unknownOption("RATES", line);
             rate->lines.push_back(line.text);
             continue;
         }
+        if (program)
+            return unknownOption("RATES", line);
         rate = &state_.rates[lower(line.text)];
         *rate = RateEntry{line.text, {}, nullptr};
     }

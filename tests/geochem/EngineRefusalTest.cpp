@@ -29,6 +29,13 @@ std::string modify(const std::string& totals)
     return "SOLUTION_MODIFY 1\n-totals\n" + totals + "END\n" + runCell;
 }
 
+// A kinetic calcite with the rate program given, run over 10 s.
+std::string rate(const std::string& program)
+{
+    return "RATES\nCalcite\n-start\n" + program + "-end\nKINETICS 1\nCalcite\n-m 1\nEND\n" +
+           "RUN_CELLS\n-cells 1\n-time_step 10\nEND\n";
+}
+
 const std::string negative = "ERROR: Negative concentration in solution 1. Stopping calculation.";
 const std::string indexList = std::string("ERROR: Expected single number or range of numbers.\n") + inputErrors;
 
@@ -78,6 +85,9 @@ const Refusal refusals[] = {
     // value ends up (the built-in engine refuses every value that is not finite, see BadInputs).
     {"TotalNotFinite", "SOLUTION 2\nCa inf\nCl 2\nEQUILIBRIUM_PHASES 2\nCalcite 0 1\nEND\n", "", "", true},
     {"PhaseAmountNotFinite", "EQUILIBRIUM_PHASES 1\nCalcite 0 inf\nEND\n" + std::string(runCell), "", "", true},
+    {"RateLineWithoutNumber", rate("abc R = 8.3144\n10 SAVE 0\n"), "", "", true},
+    {"RateLineNumberOutOfRange", rate("1e30 R = 8.3144\n10 SAVE 0\n"), "", "", true},
+    {"NegativeToAFractionalPower", rate("10 SAVE 1e-9 * (-1) ^ 0.5\n"), "", "", true},
     {"DissolveOnlyOutsideModify", "EQUILIBRIUM_PHASES 1\nCalcite 0 1\n-dissolve_only 1\nEND\n", "", "", true},
 };
 

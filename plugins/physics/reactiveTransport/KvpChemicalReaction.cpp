@@ -7,11 +7,9 @@
 
 #include <cstdio>
 
-namespace {
-Geochem::NodeChemistry chemistryOf(KvpChemicalReaction& physics)
+Geochem::NodeChemistry KvpChemicalReaction::chemistry()
 {
-    return Geochem::NodeChemistry(physics, Geochem::chemicalReactionDialect);
-}
+    return Geochem::NodeChemistry(*this, Geochem::chemicalReactionDialect, _negativeTotals);
 }
 
 KvpChemicalReaction::KvpChemicalReaction(KvSimulationData* simulationData, const QString& name, const QString& label,
@@ -20,7 +18,10 @@ KvpChemicalReaction::KvpChemicalReaction(KvSimulationData* simulationData, const
 {
 }
 
-KvpChemicalReaction::~KvpChemicalReaction() = default;
+KvpChemicalReaction::~KvpChemicalReaction()
+{
+    chemistry().reportNegativeTotals();
+}
 
 const char* KvpChemicalReaction::pluginType() const
 {
@@ -38,14 +39,14 @@ const QMap<QString, QVariant>* KvpChemicalReaction::physicsMetaDataMap() const
 
 bool KvpChemicalReaction::checkLoadedData()
 {
-    return chemistryOf(*this).loadDatabase(_engine)
+    return chemistry().loadDatabase(_engine)
            && (!attribute(Geochem::AlkalanityAttribute).toBool() || runBCIPhreeqc()) && runInitIphreeqcNodes()
            && KvpReactiveTransport::checkLoadedData();
 }
 
 bool KvpChemicalReaction::beforeElementStiffnessLoop(const KvpFemMatrixSet&, const KvpFemVectorSet& vectors)
 {
-    return !chemistryOf(*this).stepDue(vectors) || runIphreeqcNodes();
+    return !chemistry().stepDue(vectors) || runIphreeqcNodes();
 }
 
 bool KvpChemicalReaction::runBCIPhreeqc()
@@ -58,52 +59,52 @@ bool KvpChemicalReaction::runBCIPhreeqc()
 
 bool KvpChemicalReaction::runInitIphreeqcNodes()
 {
-    return chemistryOf(*this).runInitial(_engine, {[this](int node) {
-                                                      createIPhreeqcIC(_engine, node);
-                                                      return true;
-                                                  },
-                                                  [this] { return runIPhreeqcIC(_engine); },
-                                                  [this](int node) { return saveIPhreeqcValuestoMeshIC(_engine, node); }});
+    return chemistry().runInitial(_engine, {[this](int node) {
+                                               createIPhreeqcIC(_engine, node);
+                                               return true;
+                                           },
+                                           [this] { return runIPhreeqcIC(_engine); },
+                                           [this](int node) { return saveIPhreeqcValuestoMeshIC(_engine, node); }});
 }
 
 bool KvpChemicalReaction::runIphreeqcNodes()
 {
-    return chemistryOf(*this).runSteps(_engine, {[this](int node) { return createIPhreeqcInput(_engine, node); },
-                                                [this] { return runIPhreeqc(_engine); },
-                                                [this](int node) { return saveIPhreeqcValuestoNode(_engine, node); }});
+    return chemistry().runSteps(_engine, {[this](int node) { return createIPhreeqcInput(_engine, node); },
+                                         [this] { return runIPhreeqc(_engine); },
+                                         [this](int node) { return saveIPhreeqcValuestoNode(_engine, node); }});
 }
 
 bool KvpChemicalReaction::runIPhreeqcIC(IPhreeqc& engine)
 {
-    return chemistryOf(*this).run(engine);
+    return chemistry().run(engine);
 }
 
 bool KvpChemicalReaction::runIPhreeqcBC(IPhreeqc& engine)
 {
-    return chemistryOf(*this).run(engine);
+    return chemistry().run(engine);
 }
 
 bool KvpChemicalReaction::runIPhreeqc(IPhreeqc& engine)
 {
-    return chemistryOf(*this).run(engine);
+    return chemistry().run(engine);
 }
 
 // ---- inputs ----
 
 void KvpChemicalReaction::createIPhreeqcIC(IPhreeqc& engine, int node)
 {
-    chemistryOf(*this).createInitial(engine, node);
+    chemistry().createInitial(engine, node);
 }
 
 bool KvpChemicalReaction::createIPhreeqcBC(IPhreeqc& engine)
 {
-    chemistryOf(*this).createBoundary(engine);
+    chemistry().createBoundary(engine);
     return true;
 }
 
 bool KvpChemicalReaction::createIPhreeqcInput(IPhreeqc& engine, int node)
 {
-    return chemistryOf(*this).createStep(engine, node);
+    return chemistry().createStep(engine, node);
 }
 
 char* KvpChemicalReaction::intoLineBuffer(const std::string& text)
@@ -146,17 +147,17 @@ char* KvpChemicalReaction::concatenateChar(std::string a, arma::vec v)
 
 bool KvpChemicalReaction::saveIPhreeqcValuestoMeshIC(IPhreeqc& engine, int node)
 {
-    return chemistryOf(*this).saveInitial(engine, node);
+    return chemistry().saveInitial(engine, node);
 }
 
 bool KvpChemicalReaction::saveIPhreeqcValuestoBCNode(IPhreeqc& engine)
 {
-    return chemistryOf(*this).saveBoundary(engine, boundarySpeciesValues);
+    return chemistry().saveBoundary(engine, boundarySpeciesValues);
 }
 
 bool KvpChemicalReaction::saveIPhreeqcValuestoNode(IPhreeqc& engine, int node)
 {
-    return chemistryOf(*this).saveStep(engine, node);
+    return chemistry().saveStep(engine, node);
 }
 
 // ---- source term and derived results ----

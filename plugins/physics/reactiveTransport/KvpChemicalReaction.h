@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KvpReactiveTransport.h"
+#include "geochemistry/NegativeTotals.h"
 #include "geochemistry/GeochemConstants.h"
 
 #include "IPhreeqc.hpp"
@@ -8,6 +9,9 @@
 #include <string>
 
 class KvCellAccessor;
+namespace Geochem {
+class NodeChemistry;
+}
 
 // Calcite-dolomite chemistry of the carbonate water, run by PHREEQC node by node
 // ("chemicalReaction"). Before each element loop every node's water, modified to the
@@ -68,8 +72,10 @@ protected:
                       bool fillMatrix) override;
 
 private:
+    Geochem::NodeChemistry chemistry();
     char* intoLineBuffer(const std::string& text);
 
     char lineBuffer[Geochem::ChemicalLineBufferSize];
     IPhreeqc _engine;
+    Geochem::NegativeTotals _negativeTotals;
 };

@@ -5,11 +5,9 @@
 #include "geochemistry/PhreeqcNumber.h"
 #include "geochemistry/ReactionSource.h"
 
-namespace {
-Geochem::NodeChemistry chemistryOf(KvpIphreeqcReaction& physics)
+Geochem::NodeChemistry KvpIphreeqcReaction::chemistry()
 {
-    return Geochem::NodeChemistry(physics, Geochem::iphreeqcDialect);
-}
+    return Geochem::NodeChemistry(*this, Geochem::iphreeqcDialect, _negativeTotals);
 }
 
 KvpIphreeqcReaction::KvpIphreeqcReaction(KvSimulationData* simulationData, const QString& name, const QString& label,
@@ -18,7 +16,10 @@ KvpIphreeqcReaction::KvpIphreeqcReaction(KvSimulationData* simulationData, const
 {
 }
 
-KvpIphreeqcReaction::~KvpIphreeqcReaction() = default;
+KvpIphreeqcReaction::~KvpIphreeqcReaction()
+{
+    chemistry().reportNegativeTotals();
+}
 
 const char* KvpIphreeqcReaction::pluginType() const
 {
@@ -36,46 +37,46 @@ const QMap<QString, QVariant>* KvpIphreeqcReaction::physicsMetaDataMap() const
 
 bool KvpIphreeqcReaction::checkLoadedData()
 {
-    return chemistryOf(*this).loadDatabase(_engine) && runInitIphreeqcNodes() && KvpReactiveTransport::checkLoadedData();
+    return chemistry().loadDatabase(_engine) && runInitIphreeqcNodes() && KvpReactiveTransport::checkLoadedData();
 }
 
 bool KvpIphreeqcReaction::beforeElementStiffnessLoop(const KvpFemMatrixSet&, const KvpFemVectorSet& vectors)
 {
-    return !chemistryOf(*this).stepDue(vectors) || runIphreeqcNodes();
+    return !chemistry().stepDue(vectors) || runIphreeqcNodes();
 }
 
 bool KvpIphreeqcReaction::runInitIphreeqcNodes()
 {
-    return chemistryOf(*this).runInitial(_engine, {[this](int node) {
-                                                       createIPhreeqcIC(_engine, node);
-                                                       return true;
-                                                   },
-                                                   [this] { return runIPhreeqc(_engine); },
-                                                   [this](int node) { return saveIPhreeqcValuesToMeshIC(_engine, node); }});
+    return chemistry().runInitial(_engine, {[this](int node) {
+                                                createIPhreeqcIC(_engine, node);
+                                                return true;
+                                            },
+                                            [this] { return runIPhreeqc(_engine); },
+                                            [this](int node) { return saveIPhreeqcValuesToMeshIC(_engine, node); }});
 }
 
 bool KvpIphreeqcReaction::runIphreeqcNodes()
 {
-    return chemistryOf(*this).runSteps(_engine, {[this](int node) { return createIPhreeqcInput(_engine, node); },
-                                                 [this] { return runIPhreeqc(_engine); },
-                                                 [this](int node) { return saveIPhreeqcValuesToNode(_engine, node); }});
+    return chemistry().runSteps(_engine, {[this](int node) { return createIPhreeqcInput(_engine, node); },
+                                          [this] { return runIPhreeqc(_engine); },
+                                          [this](int node) { return saveIPhreeqcValuesToNode(_engine, node); }});
 }
 
 bool KvpIphreeqcReaction::runIPhreeqc(IPhreeqc& engine)
 {
-    return chemistryOf(*this).run(engine);
+    return chemistry().run(engine);
 }
 
 // ---- inputs ----
 
 void KvpIphreeqcReaction::createIPhreeqcIC(IPhreeqc& engine, int node)
 {
-    chemistryOf(*this).createInitial(engine, node);
+    chemistry().createInitial(engine, node);
 }
 
 bool KvpIphreeqcReaction::createIPhreeqcInput(IPhreeqc& engine, int node)
 {
-    return chemistryOf(*this).createStep(engine, node);
+    return chemistry().createStep(engine, node);
 }
 
 const char* KvpIphreeqcReaction::intoBuffer(char* buf, int size, const char* a, const std::string& text)
@@ -104,12 +105,12 @@ const char* KvpIphreeqcReaction::concatenateChar(char* buf, int size, const char
 
 bool KvpIphreeqcReaction::saveIPhreeqcValuesToMeshIC(IPhreeqc& engine, int node)
 {
-    return chemistryOf(*this).saveInitial(engine, node);
+    return chemistry().saveInitial(engine, node);
 }
 
 bool KvpIphreeqcReaction::saveIPhreeqcValuesToNode(IPhreeqc& engine, int node)
 {
-    return chemistryOf(*this).saveStep(engine, node);
+    return chemistry().saveStep(engine, node);
 }
 
 // ---- source term and derived results ----

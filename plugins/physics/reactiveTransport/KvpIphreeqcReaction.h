@@ -1,12 +1,16 @@
 #pragma once
 
 #include "KvpReactiveTransport.h"
+#include "geochemistry/NegativeTotals.h"
 
 #include "IPhreeqc.hpp"
 
 #include <string>
 
 class KvCellAccessor;
+namespace Geochem {
+class NodeChemistry;
+}
 
 // The calcite-dolomite chemistry of KvpChemicalReaction in its "iphreeqc" form: the same node
 // runs and source s_k = phi_r (c_k^chem - c_k) / dt, without the boundary solution and the
@@ -58,7 +62,9 @@ protected:
     bool fillElementalMass();
 
 private:
+    Geochem::NodeChemistry chemistry();
     const char* intoBuffer(char* buf, int size, const char* a, const std::string& text);
 
     IPhreeqc _engine;
+    Geochem::NegativeTotals _negativeTotals;
 };

@@ -1,10 +1,12 @@
 #include "NodeChemistry.h"
 
+#include "CNumericLocale.h"
 #include "KvElementMesh.h"
 #include "KvSimulationData.h"
 #include "KvValueAccessor.h"
 #include "KvpFemVectorSet.h"
 #include "KvpReactiveTransport.h"
+#include "ReactionSource.h"
 #include "ResultMapping.h"
 
 #include <QFile>
@@ -28,8 +30,8 @@ arma::vec valuesOf(const KvValueAccessor* accessor, int node, int count)
 const Dialect chemicalReactionDialect = {&chemicalReactionStyle, true, false, true, RecordRows::All, RecordRows::All};
 const Dialect iphreeqcDialect = {&iphreeqcStyle, false, true, false, RecordRows::Last, RecordRows::First};
 
-NodeChemistry::NodeChemistry(KvpReactiveTransport& physics, const Dialect& dialect)
-    : _physics(physics), _dialect(dialect)
+NodeChemistry::NodeChemistry(KvpReactiveTransport& physics, const Dialect& dialect, NegativeTotals& negativeTotals)
+    : _physics(physics), _dialect(dialect), _negativeTotals(negativeTotals)
 {
 }
 
@@ -82,11 +84,13 @@ bool NodeChemistry::loadDatabase(IPhreeqc& engine) const
 {
     const QString name = _physics.attribute(DataBaseAttribute).toString();
     const QByteArray file = QFile::encodeName(_physics.simulationData()->path().translatePath(name));
+    const CNumericLocale numbers;
     return engine.LoadDatabase(file.constData()) == 0 || engineFailed(engine, DatabaseError);
 }
 
 bool NodeChemistry::run(IPhreeqc& engine) const
 {
+    const CNumericLocale numbers;
     return engine.RunAccumulated() == 0 || engineFailed(engine, RunError);
 }
 
@@ -195,6 +199,7 @@ bool NodeChemistry::saveStep(IPhreeqc& engine, int node) const
     const NodeRecord r = mapRecord(record, false);
     const double dt = timeStep();
     const arma::vec old = valuesOf(before, node, NumSpecies);
+    countNegativeTotals(node, old);
     const arma::vec rates = reactionRates(r.ions, old, setting(_dialect.firstSetting() + Porosity), dt);
     const arma::vec porosity = porosityOfStep(r.ions, old, valuesOf(porosityBefore, node, NumPorosityValues), node);
     if (porosity.is_empty())
@@ -204,6 +209,25 @@ bool NodeChemistry::saveStep(IPhreeqc& engine, int node) const
         return false;
     savePH(node, record);
     return true;
+}
+
+void NodeChemistry::countNegativeTotals(int node, const arma::vec& before) const
+{
+    for (int k = 0; k < NumTotals; ++k) {
+        if (!(before(arma::uword(k)) < 0.0))
+            continue;
+        if (_negativeTotals.nodeWater().is_empty())
+            _negativeTotals.setNodeWater(setting(_dialect.firstSetting() + Porosity) * nodeVolumes(_physics));
+        _negativeTotals.add(k, node, -before(arma::uword(k)) * _negativeTotals.nodeWater()(arma::uword(node)));
+    }
+}
+
+void NodeChemistry::reportNegativeTotals() const
+{
+    if (_negativeTotals.any())
+        _physics.logger().log(KvLogCategory::Info,
+                              tr("%1: Totals below zero raised to zero for the chemistry over the run: %2")
+                                  .arg(_physics.pluginName(), _negativeTotals.summary()));
 }
 
 void NodeChemistry::savePH(int node, const arma::vec& record) const
@@ -258,6 +282,7 @@ bool NodeChemistry::runInitial(IPhreeqc& engine, const NodeRun& operations) cons
 bool NodeChemistry::runSteps(IPhreeqc& engine, const NodeRun& operations) const
 {
     const std::string type = reactionType();
+    _negativeTotals.beginStep(_physics.simulationData()->previousTime());
     for (int node = 0; node < numNodes(); ++node) {
         bool runs = true;
         if (!operations.create(node) || !nodeRuns(type, node, runs))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GeochemDialect.h"
+#include "NegativeTotals.h"
 
 #include <armadillo>
 
@@ -20,7 +21,8 @@ class KvpReactiveTransport;
 // Per node the models keep, by node-attribute index: 0 the reaction rates, 1 the
 // concentrations the chemistry last saw, 2 and 3 the saturation indices, 6 and 7 the
 // equilibrium phases, 8 and 9 the kinetic reactants, 10 the porosity triple after a step and
-// 11 the one before it, 12 the kinetic control.
+// 11 the one before it, 12 the kinetic control. A step hands a total below zero to the engine as
+// zero; the source then raises it to zero, and the model's NegativeTotals count the amount.
 namespace Geochem {
 
 class NodeChemistry
@@ -28,11 +30,12 @@ class NodeChemistry
     Q_DECLARE_TR_FUNCTIONS(Geochem)
 
 public:
-    NodeChemistry(KvpReactiveTransport& physics, const Dialect& dialect);
+    NodeChemistry(KvpReactiveTransport& physics, const Dialect& dialect, NegativeTotals& negativeTotals);
 
     // Loads the database that "iPhreeqcDataBase" names, resolved from the model's folder.
     bool loadDatabase(IPhreeqc& engine) const;
-    // Runs the accumulated input.
+    // Runs the accumulated input. Both read and write numbers with a decimal point, whatever the
+    // process's locale.
     bool run(IPhreeqc& engine) const;
 
     // The inputs: the initial condition of a node and the boundary solution switch the
@@ -57,6 +60,9 @@ public:
     // The same for a step; under "Kinetics" a node whose kinetic control is below its first
     // mineral value is not run: it keeps its values and gets zero rates.
     bool runSteps(IPhreeqc& engine, const NodeRun& operations) const;
+
+    // The run's amounts raised to zero, logged on level 3 when there were any.
+    void reportNegativeTotals() const;
 
     // A step is due when vector 0 is in use and the step dt = t - tp is positive and finite,
     // with t >= dt.
@@ -88,9 +94,13 @@ private:
     // The porosity triple after a step from the one before it (previous); when the update is not
     // defined for it, the node's porosity as it was, with a level-2 message; empty on failure.
     arma::vec porosityOfStep(const arma::vec& now, const arma::vec& before, const arma::vec& previous, int node) const;
+    // The totals below zero in the concentrations a node's step started from: the amount is the
+    // concentration times the node's water, "Porosity" times its volume.
+    void countNegativeTotals(int node, const arma::vec& before) const;
 
     KvpReactiveTransport& _physics;
     const Dialect& _dialect;
+    NegativeTotals& _negativeTotals;
 };
 
 } // namespace Geochem

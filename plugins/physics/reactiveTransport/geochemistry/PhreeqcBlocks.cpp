@@ -136,8 +136,11 @@ InputLines boundaryRun()
 InputLines stepHead(int node, const arma::vec& concentrations)
 {
     InputLines lines = {fileLine(Lines::Include, node, DumpExtension), Lines::SolutionModify, Lines::TotalsModify};
-    for (int i = 0; i < NumTotals; ++i)
-        lines.push_back(joined(Lines::totals[i], concentrations(arma::uword(i)) / LitresPerCubicMetre));
+    // A total below zero (a transport undershoot) goes to the engine as zero.
+    for (int i = 0; i < NumTotals; ++i) {
+        const double c = concentrations(arma::uword(i));
+        lines.push_back(joined(Lines::totals[i], (c < 0.0 ? 0.0 : c) / LitresPerCubicMetre));
+    }
     // No pH from an activity of zero or one that is not finite.
     const double activity = std::fabs(concentrations(NumSpecies - 1));
     if (activity > 0.0 && std::isfinite(activity))

@@ -61,6 +61,34 @@ void copyConcentrations(const KvpReactiveTransport& physics)
         seen->setValue(node, c->value(node));
 }
 
+namespace {
+// Calls visit(element, point, N, w) at every integration point of the active elements whose
+// type `takes` accepts: N the values of the interpolating shape, w = h weight |J|.
+template <class Takes, class Visit>
+void forEachPoint(const KvpReactiveTransport& physics, Takes takes, Visit visit)
+{
+    const KvElementMesh* mesh = physics.mesh();
+    const KvCellAccessor* thickness = physics.dimension() == 2 ? physics.propertyAc(ThicknessProperty) : nullptr;
+    arma::mat X, J;
+    arma::vec N;
+    for (int id = 0; id < mesh->numCells(); ++id) {
+        const auto* element = dynamic_cast<const KvElement*>(mesh->cell(id));
+        if (!element || !element->isActive() || !takes(element->type()))
+            continue;
+        const KvShape& shape = physics.isoParametric() ? element->shape() : element->linearShape();
+        element->fillNodeMatrix(physics.coordAccessor(), X, false, KvElement::AllNodes);
+        const KvIntegrationRule& rule = KvpFemPhysicsCommon::elementIntegrationRule(element->type());
+        for (int p = 0; p < rule.numPoints(); ++p) {
+            const arma::vec& xi = rule.point(p);
+            const double h = thickness ? thickness->scalarValueAt(element, &xi, p) : 1.0;
+            shape.values(xi, N);
+            element->shape().jacobian(xi, X, J);
+            visit(element, p, N, h * rule.weight(p) * KvShape::measure(J));
+        }
+    }
+}
+}
+
 void fillMineralMass(const KvpReactiveTransport& physics)
 {
     KvGaussAccessor* mass = physics.gaussAttrAc(MineralMassAttribute);
@@ -68,28 +96,25 @@ void fillMineralMass(const KvpReactiveTransport& physics)
     if (!mass || !minerals || mass->info()->valueSize() != minerals->valueSize())
         return;
     const int m = minerals->valueSize();
-    const KvElementMesh* mesh = physics.mesh();
-    const KvCellAccessor* thickness = physics.dimension() == 2 ? physics.propertyAc(ThicknessProperty) : nullptr;
     std::vector<double> values(static_cast<size_t>(m));
-    arma::mat X, J;
-    arma::vec M, N;
-    for (int id = 0; id < mesh->numCells(); ++id) {
-        const auto* element = dynamic_cast<const KvElement*>(mesh->cell(id));
-        if (!element || !element->isActive() || !carriesMineralMass(element->type()))
-            continue;
-        const KvShape& shape = physics.isoParametric() ? element->shape() : element->linearShape();
-        element->fillNodeMatrix(physics.coordAccessor(), X, false, KvElement::AllNodes);
-        physics.fillElementNodeValues(minerals, element, M, shape.numFunctions());
-        const KvIntegrationRule& rule = KvpFemPhysicsCommon::elementIntegrationRule(element->type());
-        for (int p = 0; p < rule.numPoints(); ++p) {
-            const arma::vec& xi = rule.point(p);
-            const double h = thickness ? thickness->scalarValueAt(element, &xi, p) : 1.0;
-            shape.values(xi, N);
-            element->shape().jacobian(xi, X, J);
-            massAtPoint(N, M, m, h * rule.weight(p) * KvShape::measure(J), values);
-            mass->setValue(element, p, values.data());
-        }
-    }
+    arma::vec M;
+    forEachPoint(physics, carriesMineralMass,
+                 [&](const KvElement* element, int p, const arma::vec& N, double w) {
+                     physics.fillElementNodeValues(minerals, element, M, int(N.n_elem));
+                     massAtPoint(N, M, m, w, values);
+                     mass->setValue(element, p, values.data());
+                 });
+}
+
+arma::vec nodeVolumes(const KvpReactiveTransport& physics)
+{
+    arma::vec volumes(arma::uword(physics.mesh()->numNodes()), arma::fill::zeros);
+    forEachPoint(physics, [](KvCellType) { return true; },
+                 [&](const KvElement* element, int, const arma::vec& N, double w) {
+                     for (arma::uword k = 0; k < N.n_elem; ++k)
+                         volumes(arma::uword(element->node(int(k)))) += N(k) * w;
+                 });
+    return volumes;
 }
 
 arma::vec solutionParameters(const KvCellAccessor* accessor, const KvElement* element, const arma::vec* xi, int point)

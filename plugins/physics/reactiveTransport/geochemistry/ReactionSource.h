@@ -50,6 +50,10 @@ void copyConcentrations(const KvpReactiveTransport& physics);
 // molar-mass factor F_c 100, and 184.4 for the last two components.
 void fillMineralMass(const KvpReactiveTransport& physics);
 
+// The volume of each node (m3): the integral of its shape function over the active cells,
+// times the thickness "h" in 2-D; a source of s mol/m3 at every node adds s times this.
+arma::vec nodeVolumes(const KvpReactiveTransport& physics);
+
 // A property at a point as a vector: one value for a scalar, all values of a vector, else
 // empty.
 arma::vec solutionParameters(const KvCellAccessor* accessor, const KvElement* element, const arma::vec* xi, int point);

@@ -1,10 +1,12 @@
 // The calcite-dolomite column (models/calcite-dolomite-column) through the host's run loop, the
-// module and its engine, against the reference run of the same column by PHREEQC's own
-// transport (tests/geochem/column/profiles.tsv, 50 cells, t = 20 shifts = 21333 s): a 0.5 m
-// column of calcite flushed with 1 mmol/L MgCl2, equilibrium with calcite and dolomite at every
-// node. The run writes its profiles with the reference's as CSV into the test's build folder
-// (calcite-dolomite-column-profiles.csv).
+// module and its engine, against runs of the same column by PHREEQC's own transport: converged
+// on 800 cells (tests/geochem/column-fine) and the benchmark's 50 cells
+// (tests/geochem/column/profiles.tsv, t = 20 shifts = 21333 s): a 0.5 m column of calcite
+// flushed with 1 mmol/L MgCl2, equilibrium with calcite and dolomite at every node. The run
+// writes its profiles at 20 shifts with the converged reference's as CSV into the test's build
+// folder (calcite-dolomite-column-profiles.csv).
 #include "ColumnProfile.h"
+#include "LogCapture.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 const double cell = 0.01;
@@ -56,49 +59,51 @@ void printFronts(const char* label, const ColumnProfile& p)
 }
 }
 
-// Every profile within 5 % of the reference's range at the nodes at least one cell away from a
-// front, except C and pH in the inflow water upstream of the dolomite zone. There the carbonate
-// is what dispersion carries back against the flow from the zone's upstream edge: it falls by
-// a factor of about 2.3 per cell, so a quarter of a cell in the edge's position moves it by 10 %
-// of the carbonate range at the node one cell upstream. The reference's cells of 1 cm (1.5
-// dispersivities) put that edge at 0.090 m, where the same column converges to 0.088 m as its
-// cells are refined; the nodes here already sit within 1 % (C) and 3 % (pH) of that converged
-// profile, so they are bounded here as measured against the 1 cm reference.
+// Against PHREEQC's own transport of the same column converged on 800 cells
+// (tests/geochem/column-fine, from ../shared/geochem/column-fine) at 20 and 30 shifts: every
+// profile within 5 % of the reference's range at every node more than one cell from a calcite
+// or dolomite front of the reference (at a front each dissolved species steps within a
+// millimetre or two, which a 1 cm node cannot follow), and the fronts within one cell. Prints
+// the amounts the run raised from below zero for the chemistry.
 TEST(CalciteDolomiteColumn, EveryProfileMatchesTheReferenceNodeByNode)
 {
-    ColumnRun column;
-    ASSERT_TRUE(column.ran) << column.run.error().toStdString();
-    EXPECT_NEAR(column.run.simulationData().currentTime(), 20 * shift, 0.01);
+    LogCapture log(QStringLiteral("ReactiveTransport.*"));
+    auto column = std::make_unique<ColumnRun>(
+        QStringLiteral("columnShifts = 30"),
+        QStringLiteral("model.time.output = { %1, %2 }").arg(20 * shift, 0, 'g', 17).arg(30 * shift, 0, 'g', 17));
+    ASSERT_TRUE(column->ran) << column->run.error().toStdString();
+    for (int shifts : {20, 30}) {
+        SCOPED_TRACE(shifts);
+        const ColumnProfile ours = resultsProfile(column->results(), shifts * shift);
+        const ColumnProfile ref =
+            referenceProfile(QStringLiteral(GEOCHEM_COLUMN_FINE_REFERENCE "/shifts-%1/profiles.tsv").arg(shifts));
+        ASSERT_EQ(ours.x.size(), 51u);
+        ASSERT_EQ(ref.x.size(), 800u);
+        if (shifts == 20)
+            writeProfiles(QStringLiteral(COLUMN_PROFILES_CSV), ours, ref);
 
-    const ColumnProfile ours = nodeProfile(column.run);
-    const ColumnProfile ref = referenceProfile(QStringLiteral(GEOCHEM_COLUMN_REFERENCE));
-    ASSERT_EQ(ours.x.size(), 51u);
-    ASSERT_EQ(ref.x.size(), 50u);
-    writeProfiles(QStringLiteral(COLUMN_PROFILES_CSV), ours, ref);
+        std::printf("[ %2d shifts ]\n", shifts);
+        printFronts("ours", ours);
+        printFronts("reference", ref);
+        const std::vector<double> fronts = ours.fronts(), refFronts = ref.fronts();
+        for (size_t i = 0; i < fronts.size(); ++i)
+            EXPECT_NEAR(fronts[i], refFronts[i], cell * (1 + 1e-9)) << "front " << i;
+        for (int q = 0; q < ColumnProfile::NumQuantities; ++q) {
+            const double worst = worstError(ours, ref, ColumnProfile::Quantity(q), cell);
+            std::printf("[ profile  ] %-8s worst error %.2f %% of the reference's range\n", ColumnProfile::names[q],
+                        100 * worst);
+            EXPECT_LE(worst, 0.05) << ColumnProfile::names[q];
+        }
 
-    printFronts("ours", ours);
-    printFronts("reference", ref);
-    const std::vector<double> fronts = ours.fronts(), refFronts = ref.fronts();
-    for (size_t i = 0; i < fronts.size(); ++i)
-        EXPECT_NEAR(fronts[i], refFronts[i], cell * (1 + 1e-9)) << "front " << i;
-
-    const double inflowWater = refFronts[1];  // the dolomite zone's start
-    for (int q = 0; q < ColumnProfile::NumQuantities; ++q) {
-        const auto quantity = ColumnProfile::Quantity(q);
-        const double beyond = worstError(ours, ref, quantity, cell, inflowWater);
-        const double upstream = worstError(ours, ref, quantity, cell, 0.0, inflowWater);
-        std::printf("[ profile  ] %-8s worst error %.2f %% of the reference's range (upstream of the dolomite zone %.2f %%)\n",
-                    ColumnProfile::names[q], 100 * beyond, 100 * upstream);
-        EXPECT_LE(beyond, 0.05) << ColumnProfile::names[q];
-        const double upstreamBound = quantity == ColumnProfile::C ? 0.11 : quantity == ColumnProfile::PH ? 0.08 : 0.05;
-        EXPECT_LE(upstream, upstreamBound) << ColumnProfile::names[q];
+        // The water the front has not reached: the initial pore water (charge balance, mol/kgw)
+        // equilibrated with calcite, as the reference starts it.
+        EXPECT_NEAR(ours.values[ColumnProfile::PH].back(), ref.values[ColumnProfile::PH].back(), 2e-3);
+        EXPECT_NEAR(ours.values[ColumnProfile::Calcite].back(), ref.values[ColumnProfile::Calcite].back(), 1e-8);
+        EXPECT_NEAR(ours.values[ColumnProfile::Ca].back(), ref.values[ColumnProfile::Ca].back(), 1e-7);
     }
-
-    // The water the front has not reached: the initial pore water (charge balance, mol/kgw)
-    // equilibrated with calcite, as the reference starts it.
-    EXPECT_NEAR(ours.values[ColumnProfile::PH].back(), ref.values[ColumnProfile::PH].back(), 2e-3);
-    EXPECT_NEAR(ours.values[ColumnProfile::Calcite].back(), ref.values[ColumnProfile::Calcite].back(), 1e-8);
-    EXPECT_NEAR(ours.values[ColumnProfile::Ca].back(), ref.values[ColumnProfile::Ca].back(), 1e-7);
+    column.reset();
+    for (const QString& line : log.texts(QStringLiteral("ReactiveTransport.3")))
+        std::printf("[ raised   ] %s\n", qPrintable(line));
 }
 
 // At each output time (10 and 20 shifts, read from the results file) the column holds the

@@ -19,14 +19,14 @@
 #include <utility>
 
 namespace {
-const double present = 1e-6;  // mol: a mineral counts as present above this
+const double present = 1e-6;  // mol: a mineral is somewhere when it reaches this
 // Node attributes of the geochemical models and the species of "C" (mol/m3).
 const int PHAttribute = 4, EqRxnAttribute = 6;
 const int CaSpecies = 0, ClSpecies = 1, MgSpecies = 2, CSpecies = 3;
 }
 
-ColumnRun::ColumnRun(const QString& settings, const QString& changes)
-    : run(pluginDirectory(), KvLogCategory("Kavra"))
+ColumnRun::ColumnRun(const QString& settings, const QString& changes, const QString& plugins)
+    : run(plugins, KvLogCategory("Kavra"))
 {
     const QString here = QDir::currentPath();
     if (!QDir::setCurrent(work.path()))
@@ -81,13 +81,21 @@ double ColumnProfile::integral(Quantity q) const
 std::pair<double, double> ColumnProfile::zone(Quantity mineral) const
 {
     const std::vector<double>& v = values[mineral];
+    const double half = *std::max_element(v.begin(), v.end()) / 2;
     std::pair<double, double> z(-1.0, -1.0);
+    if (!(half > present / 2))
+        return z;
+    // Where the profile crosses half its largest value, linear between positions.
+    auto crossing = [&](size_t i) { return x[i - 1] + (half - v[i - 1]) / (v[i] - v[i - 1]) * (x[i] - x[i - 1]); };
     for (size_t i = 0; i < x.size(); ++i) {
-        if (!(v[i] > present))
+        if (!(v[i] >= half))
             continue;
         if (z.first < 0)
-            z.first = i == 0 ? x[0] : (x[i - 1] + x[i]) / 2;
-        z.second = i + 1 == x.size() ? x[i] : (x[i] + x[i + 1]) / 2;
+            z.first = i == 0 ? x[0] : crossing(i);
+        if (i + 1 == x.size())
+            z.second = x[i];
+        else if (!(v[i + 1] >= half))
+            z.second = crossing(i + 1);
     }
     return z;
 }

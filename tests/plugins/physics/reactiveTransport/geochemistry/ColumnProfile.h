@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KvModelRun.h"
+#include "ModelRunner.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -11,13 +12,15 @@
 // The column model (models/calcite-dolomite-column) run in a folder of its own, where the node
 // files go: Lua statements run before the model file (settings: "stepsPerShift = 1") and after
 // it (changes: "model.time.output = { 100 }"); the results are written to "column.csv" there.
+// The plug-ins are those of the build unless another plug-in folder is given.
 struct ColumnRun
 {
     QTemporaryDir work;
     KvModelRun run;
     bool ran = false;
 
-    explicit ColumnRun(const QString& settings = QString(), const QString& changes = QString());
+    explicit ColumnRun(const QString& settings = QString(), const QString& changes = QString(),
+                       const QString& plugins = pluginDirectory());
     QString results() const { return work.filePath("column.csv"); }
 };
 
@@ -39,8 +42,8 @@ struct ColumnProfile
     double at(Quantity q, double p) const;
     // The integral of q over the positions, linear between them (mol per kg of water times m).
     double integral(Quantity q) const;
-    // Where a mineral's zone starts and ends: halfway between the last position without it
-    // and the first with it (a zone that reaches an end ends there); -1 when it is nowhere.
+    // Where a mineral's zone starts and ends: where its profile crosses half its largest value,
+    // linear between positions (a zone that reaches an end ends there); -1 when it is nowhere.
     std::pair<double, double> zone(Quantity mineral) const;
     // The calcite front and the two ends of the dolomite zone.
     std::vector<double> fronts() const;

@@ -253,9 +253,9 @@ TEST(StepInput, HeadModifiesTheSolutionToTheNodeConcentrations)
         {{10, 0, 2, 5, 0, 1, 0.0}, with({})},  // no pH from a zero activity
         {{10, 0, 2, 5, 0, 1, inf}, with({})},
         {{10, 0, 2, 5, 0, 1, nan}, with({})},
-        // An undershoot of the transport below zero goes to the engine as it is, sign included.
+        // An undershoot of the transport below zero goes to the engine as zero.
         {{10, -0.5, 2, 5, -1e-48, 1, 1e-7},
-         {"-totals ", "Ca 0.01", "Cl -0.0005", "Mg 0.002", "C 0.005", "Fe -1e-51", "Na 0.001", "-pH 7"}},
+         {"-totals ", "Ca 0.01", "Cl 0", "Mg 0.002", "C 0.005", "Fe 0", "Na 0.001", "-pH 7"}},
     };
     for (GeochemFixture::Model model : {GeochemFixture::ChemicalReaction, GeochemFixture::Iphreeqc})
         for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "KvpChemicalReaction.h"
 #include "KvpFemMatrixSet.h"
 #include "KvpFemProcess.h"
+#include "KvValueAccessor.h"
 #include "KvpFemVectorSet.h"
 #include "LogCapture.h"
 
@@ -344,4 +345,40 @@ TEST(StepLoop, OneProcessStepMovesStillWaterToTheChemistrysResult)
             EXPECT_EQ(fixture.nodeValues(IonSolCompanion, node), c);
         }
     }
+}
+
+TEST(StepLoop, TotalsBelowZeroGoToTheEngineAsZeroAndTheRunLogsTheAmountRaised)
+{
+    // Two unit squares, "Porosity" 0.3: node 1 (the middle one, 0.5 m3) holds Cl -0.4 mol/m3,
+    // node 0 (a corner, 0.25 m3) Mg -0.1. The step from t = 100 is prepared twice, as an output
+    // instant does, then the step from 110 from the same values.
+    for (GeochemFixture::Model model : models)
+        for (bool negative : {true, false}) {
+            SCOPED_TRACE(negative);
+            LogCapture log("ReactiveTransport.*");
+            {
+                GeochemFixture fixture(model, setupWith("", 2));
+                initialise(fixture);
+                std::vector<double> middle = initialIons, corner = initialIons;
+                if (negative)
+                    middle[1] = -0.4, corner[2] = -0.1;
+                for (auto [node, values] : {std::pair(1, middle), std::pair(0, corner)}) {
+                    fixture.setNodeValues(IonSolCompanion, node, values);
+                    fixture.physics().svAc(0)->setValue(node, values.data());
+                }
+                const KvpFemVectorSet vectors({0, 1});
+                ASSERT_TRUE(step(fixture, 110, 100, vectors));
+                ASSERT_TRUE(step(fixture, 100.001, 100, vectors));
+                ASSERT_TRUE(step(fixture, 120, 110, vectors));
+                ASSERT_EQ(fixture.engine().inputs.size(), 18u);
+                EXPECT_EQ(fixture.engine().inputs[1][4], negative ? "Cl 0" : "Cl 0.002");
+                EXPECT_EQ(fixture.engine().inputs[0][5], negative ? "Mg 0" : "Mg 0.0005");
+                // The source takes the node from its transported value to the chemistry's.
+                EXPECT_NEAR(fixture.nodeValues(IonSol, 1)[1], (2.0 - middle[1]) * 0.3 / 10, 1e-12);
+            }
+            const std::string expected =
+                "ReactiveTransport: Totals below zero raised to zero for the chemistry over the run: largest 0.06 mol "
+                "(Cl at node 2, in the step from time 100 s), summed 0.135 mol (Cl 0.12, Mg 0.015)";
+            EXPECT_EQ(log.texts("ReactiveTransport.3").join('\n').toStdString(), negative ? expected : "");
+        }
 }

@@ -3,9 +3,13 @@
 // output and a new dump), as the "iphreeqc" model sends them, the files in a tmpfs folder.
 // "Time" is the thread CPU time of one node step (RunAccumulated) in microseconds; "files_us" is
 // the same step's two files written again through the engine's file writer, measured in the same
-// run, and "engine_us" the step without them.
+// run, and "engine_us" the step without them. Built as geochem_node_step_reference on the
+// IPhreeqc library of the column benchmark's reference, it times that library's node step
+// (without the two counters).
 #include "IPhreeqc.hpp"
+#ifndef KAVRA_NODE_STEP_REFERENCE
 #include "PendingFiles.hpp"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -153,6 +157,10 @@ bool runOrSkip(benchmark::State& state, IPhreeqc& engine)
     return false;
 }
 
+#ifdef KAVRA_NODE_STEP_REFERENCE
+// The reference library has no file writer of ours to time: no counters.
+double writeFilesAgain(const std::string&, const std::string&) { return -1.0; }
+#else
 // The node's two files written once more, under other names, through the engine's own writer:
 // the share of a step that is file output. Returns thread CPU seconds.
 double writeFilesAgain(const std::string& selected, const std::string& dump)
@@ -165,6 +173,7 @@ double writeFilesAgain(const std::string& selected, const std::string& dump)
     files.flush(failed);
     return threadSeconds() - start;
 }
+#endif
 
 void nodeStep(benchmark::State& state, bool kinetics)
 {
@@ -215,7 +224,7 @@ void nodeStep(benchmark::State& state, bool kinetics)
         fileSeconds += files;
     }
     const double steps = static_cast<double>(state.iterations());
-    if (steps == 0)
+    if (steps == 0 || fileSeconds < 0)
         return;
     state.counters["engine_us"] = 1e6 * (stepSeconds - fileSeconds) / steps;
     state.counters["files_us"] = 1e6 * fileSeconds / steps;

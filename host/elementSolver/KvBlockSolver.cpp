@@ -23,6 +23,7 @@ bool KvBlockSolver::setMatrix(const KvLinearSolver::Settings& settings, int dime
                               int numBlocks, std::vector<double> values)
 {
     clear();
+    _dependentUnknowns.clear();
     _pattern = &pattern;
     _numBlocks = numBlocks;
     const std::size_t n = pattern.numEntries();
@@ -47,6 +48,9 @@ bool KvBlockSolver::setMatrix(const KvLinearSolver::Settings& settings, int dime
         _solvers.push_back(KvLinearSolver::create(settings, pattern.size(), dimension));
         if (!_solvers.back()->setMatrix(pattern, _values, std::size_t(i) * n)) {
             _error = _solvers.back()->error();
+            const int block = int(std::find(_solverOfBlock.begin(), _solverOfBlock.end(), i) - _solverOfBlock.begin());
+            for (int column : _solvers.back()->dependentColumns())
+                _dependentUnknowns.push_back(column * numBlocks + block);
             clear();
             return false;
         }

@@ -33,6 +33,9 @@ public:
     int numSolvers() const { return int(_solvers.size()); }
     const KvLinearSolver* solver() const { return _solvers.empty() ? nullptr : _solvers.front().get(); }
     const QString& error() const { return _error; }
+    // After setMatrix failed on a singular block: the unknowns (r numBlocks + k) that its
+    // factorisation found dependent on the others; empty when it cannot tell.
+    const std::vector<int>& dependentUnknowns() const { return _dependentUnknowns; }
 
 private:
     bool sameBlock(const std::vector<double>& values, int block, int kept) const;
@@ -43,4 +46,5 @@ private:
     std::vector<int> _solverOfBlock;
     std::vector<std::unique_ptr<KvLinearSolver>> _solvers;
     QString _error;
+    std::vector<int> _dependentUnknowns;
 };

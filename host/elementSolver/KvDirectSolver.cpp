@@ -2,6 +2,8 @@
 
 #include "KvSparsePattern.h"
 
+#include <algorithm>
+
 #include <malloc.h>
 #include <umfpack.h>
 
@@ -52,18 +54,39 @@ bool KvDirectSolver::setMatrix(const KvSparsePattern& pattern, const std::vector
         umfpack_di_free_numeric(&_numeric);
     const int status = umfpack_di_numeric(pattern.columnStarts().data(), pattern.rows().data(), values,
                                           _symbolic, &_numeric, _control.data(), info);
-    if (status == UMFPACK_WARNING_singular_matrix || status != UMFPACK_OK) {
+    if (status != UMFPACK_OK) {
+        // A singular matrix still has its factors, which tell where the pivots vanished.
+        std::vector<int> dependent;
+        if (status == UMFPACK_WARNING_singular_matrix)
+            dependent = zeroPivotColumns();
         if (_numeric)
             umfpack_di_free_numeric(&_numeric);
         _numeric = nullptr;
-    }
-    if (status == UMFPACK_WARNING_singular_matrix)
-        return fail(QStringLiteral("the matrix is singular"));
-    if (status != UMFPACK_OK)
+        if (status == UMFPACK_WARNING_singular_matrix)
+            return fail(QStringLiteral("the matrix is singular"), std::move(dependent));
         return fail(QStringLiteral("the factorisation failed (status %1)").arg(status));
+    }
     _factorBytes = info[UMFPACK_NUMERIC_SIZE] * info[UMFPACK_SIZE_OF_UNIT];
     _peakBytes = info[UMFPACK_PEAK_MEMORY] * info[UMFPACK_SIZE_OF_UNIT];
     return true;
+}
+
+std::vector<int> KvDirectSolver::zeroPivotColumns() const
+{
+    // Pivot k of the factors sits in column Q[k] of the matrix; a zero pivot leaves that
+    // column a combination of the columns eliminated before it.
+    const std::size_t n = std::size_t(_pattern->size());
+    std::vector<int> Q(n);
+    std::vector<double> pivots(n);
+    std::vector<int> columns;
+    if (!_numeric || umfpack_di_get_numeric(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Q.data(),
+                                            pivots.data(), nullptr, nullptr, _numeric) != UMFPACK_OK)
+        return columns;
+    for (std::size_t k = 0; k < n; ++k)
+        if (pivots[k] == 0.0)
+            columns.push_back(Q[k]);
+    std::sort(columns.begin(), columns.end());
+    return columns;
 }
 
 bool KvDirectSolver::solve(const double* b, double* x)

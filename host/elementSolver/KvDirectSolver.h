@@ -28,6 +28,8 @@ public:
 
 private:
     void release();
+    // The columns whose pivots are zero in the factors held.
+    std::vector<int> zeroPivotColumns() const;
 
     Ordering _ordering;
     const KvSparsePattern* _pattern = nullptr;

@@ -7,20 +7,11 @@
 #include <limits>
 
 namespace {
-// Incomplete LU: entries below dropTolerance times the row's norm are dropped; each row of L
-// and U keeps at most fillFactor times the row's entries of A.
-constexpr double dropTolerance = 1e-4;
-constexpr int fillFactor = 2;
 constexpr int maxIterations = 2000;
 constexpr int maxRestarts = 4;
 }
 
-KvIterativeSolver::KvIterativeSolver(double tolerance) : _tolerance(tolerance)
-{
-    _solver.preconditioner().setDroptol(dropTolerance);
-    _solver.preconditioner().setFillfactor(fillFactor);
-    _solver.setTolerance(tolerance);
-}
+KvIterativeSolver::KvIterativeSolver(double tolerance) : _tolerance(tolerance) {}
 
 bool KvIterativeSolver::setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values, std::size_t first)
 {
@@ -41,11 +32,13 @@ bool KvIterativeSolver::solve(const double* b, double* x)
     const Eigen::Map<const Eigen::VectorXd> rhs(b, n);
     Eigen::Map<Eigen::VectorXd> solution(x, n);
     const double scale = rhs.norm() > 0.0 ? rhs.norm() : 1.0;
-    // The recurrence's residual drifts from the true one: restart from the solution until the
-    // true residual meets the tolerance.
+    // The recurrence's residual drifts from the true one: it is asked for a tenth of the
+    // tolerance, and a tenth less at each restart from the solution, until the true residual
+    // meets the tolerance.
     _iterations = 0;
     double residual = (rhs - *_matrix * solution).norm() / scale;
     for (int restart = 0; restart < maxRestarts && residual > _tolerance; ++restart) {
+        _solver.setTolerance(_tolerance * std::pow(0.1, restart + 1));
         const Eigen::VectorXd guess = solution;
         solution = _solver.solveWithGuess(rhs, guess);
         _iterations += int(_solver.iterations());

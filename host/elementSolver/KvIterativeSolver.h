@@ -1,11 +1,12 @@
 #pragma once
 
+#include "KvIlu0.h"
 #include "KvLinearSolver.h"
 
 #include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCore>
 
-// BiCGSTAB preconditioned by an incomplete LU factorisation with threshold (Eigen).
+// BiCGSTAB (Eigen's) preconditioned by an incomplete LU factorisation without fill, ILU(0).
 class KvIterativeSolver : public KvLinearSolver
 {
 public:
@@ -24,5 +25,5 @@ private:
     double _tolerance;
     int _iterations = 0;
     std::unique_ptr<MatrixMap> _matrix;
-    Eigen::BiCGSTAB<Matrix, Eigen::IncompleteLUT<double, int>> _solver;
+    Eigen::BiCGSTAB<Matrix, KvIlu0> _solver;
 };

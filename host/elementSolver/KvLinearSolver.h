@@ -45,14 +45,19 @@ public:
     // Solves A x = b; x holds the starting guess on entry. False with error() on failure.
     virtual bool solve(const double* b, double* x) = 0;
     const QString& error() const { return _error; }
+    // After setMatrix failed on a singular matrix: the columns that the factorisation found
+    // dependent on the others, in increasing order; empty when it cannot tell.
+    const std::vector<int>& dependentColumns() const { return _dependentColumns; }
 
 protected:
-    bool fail(const QString& text)
+    bool fail(const QString& text, std::vector<int> dependentColumns = {})
     {
         _error = text;
+        _dependentColumns = std::move(dependentColumns);
         return false;
     }
 
 private:
     QString _error;
+    std::vector<int> _dependentColumns;
 };

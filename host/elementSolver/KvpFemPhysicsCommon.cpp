@@ -426,11 +426,12 @@ bool KvpFemPhysicsCommon::checkAndLoadBcAccessors(LuaTable& definition)
 
 const KvElementDof* KvpFemPhysicsCommon::dofMapping(KvCellType type) const
 {
-    if (!supportsCellType(type))
-        return nullptr;
+    // Cached first: the metadata's list of cell types is looked up once per type.
     KvElementDof*& layout = dofCache(type);
     if (layout)
         return layout;
+    if (!supportsCellType(type))
+        return nullptr;
     QList<int> dofs;
     const KvValueAccessor* c = svAc(0);
     for (int k = 0; k < (c ? c->valueSize() : 1); ++k)
@@ -529,11 +530,13 @@ bool KvpFemPhysicsCommon::fillMissingNodeValues(KvValueAccessor* accessor)
     std::vector<double> interpolated(static_cast<size_t>(n));
     for (int id = 0; id < _mesh->numCells(); ++id) {
         const KvCell* cell = _mesh->cell(id);
+        const KvCellGeometry g = cell->geometry();
+        if (g.numVertices() >= cell->numNodes())
+            continue;
         const KvElementDof* layout = dofMapping(cell->type());
         const KvShape* linear = KvShape::linearForType(cell->type());
         if (!layout || !linear)
             continue;
-        const KvCellGeometry g = cell->geometry();
         arma::vec N;
         for (int i = g.numVertices(); i < cell->numNodes(); ++i) {
             if (!layout->nodeDofs(i).isEmpty())

@@ -2,6 +2,7 @@
 
 #include "KvBoundaryCondition.h"
 #include "KvComputedValues.h"
+#include "KvDeterminacyCheck.h"
 #include "KvElement.h"
 #include "KvElementDof.h"
 #include "KvElementMesh.h"
@@ -20,6 +21,21 @@
 namespace {
 using P = KvpFemPhysicsCommon;
 
+// The steady iteration stops when an iteration changes no unknown by more than this share of
+// the largest one.
+const double steadyTolerance = 1e-10;
+// The sources' derivative is taken over this share of the largest unknown (or over this value
+// while all are zero).
+const double slopeShare = 1e-7;
+
+// True when coefficients may depend on the solution: the physics computes values of its own.
+bool coefficientsDependOnSolution(const KvpFemPhysicsCommon& physics)
+{
+    const QMap<QString, QVariant>& map = *physics.physicsMetaDataMap();
+    return kvListsComputedValues(map.value("gaussAttributes").value<P::ValueList>()) ||
+           kvListsComputedValues(map.value("nodeAttributes").value<P::ValueList>());
+}
+
 // True when no coefficient of the physics depends on time or on the solution: every property
 // and condition value is a constant, and the physics computes no values of its own.
 bool coefficientsConstant(const KvpFemPhysicsCommon& physics)
@@ -32,8 +48,15 @@ bool coefficientsConstant(const KvpFemPhysicsCommon& physics)
         for (const P::Value& record : bc.values)
             if (!physics.constantBc(record.id))
                 return false;
-    return !kvListsComputedValues(map.value("gaussAttributes").value<P::ValueList>()) &&
-           !kvListsComputedValues(map.value("nodeAttributes").value<P::ValueList>());
+    return !coefficientsDependOnSolution(physics);
+}
+
+double largestMagnitude(const std::vector<double>& values)
+{
+    double largest = 0.0;
+    for (double v : values)
+        largest = std::max(largest, std::fabs(v));
+    return largest;
 }
 }
 
@@ -143,6 +166,7 @@ bool speciesAtEachNode(const std::vector<std::vector<int>>& elements, int n)
 
 bool KvpFemProcess::buildPattern()
 {
+    const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Pattern);
     _numSpecies = _physics->svAc(0) ? _physics->svAc(0)->valueSize() : 0;
     _numUnknowns = _physics->mesh()->numNodes() * _numSpecies;
     _numBlocks = 1;
@@ -159,7 +183,9 @@ bool KvpFemProcess::buildPattern()
     }
     _pattern = KvSparsePattern(_numUnknowns / _numBlocks, elements);
     _solver.clear();
+    _parked.solver.clear();
     _constantArrays = coefficientsConstant(*_physics);
+    _solutionDependent = coefficientsDependOnSolution(*_physics);
     _hasPattern = true;
     return true;
 }
@@ -258,6 +284,7 @@ bool KvpFemProcess::assemble(bool withCapacity)
     if (_constantArrays && ((!_K.empty() && (_assembledWithCapacity || !withCapacity)) || (!_B.empty() && withCapacity)))
         return true;
     if (!_pattern.hasElements()) {
+        const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Pattern);
         std::vector<std::vector<int>> elements;
         collectElements(elements);
         _pattern.setElements(elements);
@@ -274,6 +301,8 @@ bool KvpFemProcess::assemble(bool withCapacity)
 
 bool KvpFemProcess::assembleArrays(bool withCapacity)
 {
+    const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Assembly);
+    ++_numAssemblies;
     _crossEntrySeen = false;
     const size_t entries = _pattern.numEntries() * size_t(_numBlocks);
     std::vector<double>().swap(_B);
@@ -320,16 +349,6 @@ void KvpFemProcess::releaseArrays()
     std::vector<double>().swap(_elementSources);
     _pattern.releaseElements();
     std::vector<int>().swap(_slotOfCell);
-}
-
-bool KvpFemProcess::keepStepCombination()
-{
-    // The arrays are assembled once more rather than kept beside the factorisation.
-    if (!restoreArrays())
-        return false;
-    _preparedFromCurrentArrays = true;
-    compactArrays();
-    return true;
 }
 
 void KvpFemProcess::compactArrays()
@@ -391,15 +410,11 @@ QString KvpFemProcess::invalidRows(const std::vector<double>& values, const std:
         if (!std::isfinite(b[u]))
             state[u] |= 2;
     auto list = [&](auto select) {
-        QStringList names;
-        int count = 0;
+        std::vector<int> unknowns;
         for (int u = 0; u < _numUnknowns; ++u)
-            if (select(state[size_t(u)]) && count++ < 10)
-                names << (_numSpecies > 1 ? QStringLiteral("%1 (species %2)").arg(u / _numSpecies + 1).arg(u % _numSpecies + 1)
-                                          : QString::number(u + 1));
-        if (count > 10)
-            names << QStringLiteral("and %1 more").arg(count - 10);
-        return names.join(", ");
+            if (select(state[size_t(u)]))
+                unknowns.push_back(u);
+        return KvDeterminacyCheck::names(unknowns, _numSpecies);
     };
     const QString nonFinite = list([](char s) { return (s & 2) != 0; });
     if (!nonFinite.isEmpty())
@@ -454,8 +469,15 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     const bool sameFactors = _preparedFactors[0] == stiffnessFactor && _preparedFactors[1] == capacityFactor;
     if (_solver.isPrepared() && _preparedFromCurrentArrays && sameFactors && _fixed == _preparedFixed)
         return true;
+    if (takeParked(stiffnessFactor, capacityFactor)) {
+        if (stepMatrix)
+            compactArrays();
+        return true;
+    }
     if ((_K.empty() || (capacityFactor != 0.0 && _M.empty())) && !restoreArrays())
         return false;
+    park();
+    const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Factorisation);
     std::vector<double> A = formMatrix(stiffnessFactor, capacityFactor);
     _preparedFactors[0] = stiffnessFactor;
     _preparedFactors[1] = capacityFactor;
@@ -463,13 +485,14 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
     if (_solver.isPrepared() && _fixed == _preparedFixed && _solver.holds(A))
         return true;
     _preparedFixed = _fixed;
-    // Constant arrays keep only their step combination, formed after the factorisation so
-    // that it does not sit beside it.
-    const bool combine = stepMatrix && compactable();
-    if (combine)
-        releaseArrays();
+    // Constant arrays keep only their step combination: K and M go before the factorisation.
+    if (stepMatrix)
+        compactArrays();
     QString reason = invalidRows(A, {});
-    if (reason.isEmpty() && setMatrix(std::move(A), reason)) {
+    const QString undetermined = reason.isEmpty() ? KvDeterminacyCheck(_pattern, _numBlocks, _numSpecies)
+                                                        .undeterminedFacingNodes(*_physics->mesh(), _carried, A)
+                                                  : QString();
+    if (reason.isEmpty() && undetermined.isEmpty() && setMatrix(std::move(A), reason)) {
         _numFactorisations += _solver.numSolvers();
         _logger.log(KvLogCategory::Trace, QStringLiteral("System matrix prepared %1: %2 unknowns, %3 entries")
                                               .arg(when())
@@ -478,11 +501,39 @@ bool KvpFemProcess::prepareMatrix(double stiffnessFactor, double capacityFactor,
         // Without reassembly no later matrix is compared with this one.
         if (_constantArrays)
             _solver.releaseValues();
-        return !combine || keepStepCombination();
+        return true;
     }
     _solver.clear();
     _preparedFromCurrentArrays = false;
+    if (!undetermined.isEmpty())
+        return fail(QStringLiteral("The linear system cannot be solved %1: %2").arg(when(), undetermined));
     return failSolve(reason);
+}
+
+void KvpFemProcess::swapParked()
+{
+    std::swap(_solver, _parked.solver);
+    std::swap(_preparedFactors, _parked.factors);
+    _preparedFixed.swap(_parked.fixed);
+    _rowScale.swap(_parked.rowScale);
+}
+
+void KvpFemProcess::park()
+{
+    // Only constant arrays give the same matrix again for the same factors.
+    _parked.solver.clear();
+    if (_constantArrays && _solver.isPrepared())
+        swapParked();
+}
+
+bool KvpFemProcess::takeParked(double stiffnessFactor, double capacityFactor)
+{
+    if (!_constantArrays || !_parked.solver.isPrepared() || _parked.factors[0] != stiffnessFactor
+        || _parked.factors[1] != capacityFactor || _parked.fixed != _fixed)
+        return false;
+    swapParked();
+    _preparedFromCurrentArrays = true;
+    return true;
 }
 
 bool KvpFemProcess::setMatrix(std::vector<double> A, QString& reason)
@@ -494,6 +545,10 @@ bool KvpFemProcess::setMatrix(std::vector<double> A, QString& reason)
         if (_solver.setMatrix(settings, _physics->dimension(), _pattern, _numBlocks, std::move(A)))
             return true;
         reason = _solver.error();
+        const QString dependent =
+            KvDeterminacyCheck(_pattern, _numBlocks, _numSpecies).dependentUnknowns(_solver.dependentUnknowns());
+        if (!dependent.isEmpty())
+            reason += ": " + dependent;
     } catch (const std::bad_alloc&) {
         reason = QStringLiteral("not enough memory to prepare the system matrix of %1 unknowns (%2 entries)")
                      .arg(_numUnknowns)
@@ -521,6 +576,7 @@ bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, s
     if (!std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }))
         return failSolve(invalidRows({}, b));
     c = currentValues();
+    const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Solves);
     if (!_solver.solve(b, c))
         return failSolve(_solver.error());
     if (!std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); }))
@@ -645,5 +701,71 @@ bool KvpFemProcess::solveSteady()
     KvUserFunction::takeError();
     if (!assemble(false))
         return false;
-    return solve(1.0, 0.0, _f);
+    return _solutionDependent ? iterateSteady() : solve(1.0, 0.0, _f);
+}
+
+bool KvpFemProcess::iterateSteady()
+{
+    // Newton's iteration with the sources' derivative S lumped on the diagonal:
+    // (K - S) c1 = f(c0) - S c0, the arrays taken at c0.
+    double change = 0.0;
+    for (int i = 1; i <= _steadyIterationLimit; ++i) {
+        const std::vector<double> c0 = currentValues();
+        std::vector<double> slope, c;
+        if (!sourceSlope(c0, slope))
+            return false;
+        std::vector<double> b = _f;
+        for (size_t u = 0; u < b.size(); ++u)
+            b[u] -= slope[u] * c0[u];
+        addToDiagonal(slope, -1.0);
+        if (!solveSystem(1.0, 0.0, std::move(b), c))
+            return false;
+        double largestChange = 0.0;
+        for (size_t u = 0; u < c.size(); ++u)
+            largestChange = std::max(largestChange, std::fabs(c[u] - c0[u]));
+        const double largest = largestMagnitude(c);
+        change = largestChange > 0.0 ? largestChange / largest : 0.0;
+        setValues(c);
+        if (!_physics->calcDerivedResults(true) || !checkUserFunctions())
+            return false;
+        if (change <= steadyTolerance) {
+            _logger.log(KvLogCategory::Trace, QStringLiteral("The steady solve converged in %1 iterations").arg(i));
+            return true;
+        }
+        if (i < _steadyIterationLimit && !assemble(false))
+            return false;
+    }
+    return fail(QStringLiteral("The steady solve did not converge: the coefficients depend on the solution, and "
+                               "after %1 iterations the last one still changed it by %2 of its largest value "
+                               "(the tolerance is %3)")
+                    .arg(_steadyIterationLimit)
+                    .arg(change, 0, 'g', 3)
+                    .arg(steadyTolerance));
+}
+
+bool KvpFemProcess::sourceSlope(const std::vector<double>& c0, std::vector<double>& slope)
+{
+    // The sources at c0 + h in every unknown against those at c0; the arrays end assembled at c0.
+    const double largest = largestMagnitude(c0);
+    const double h = slopeShare * (largest > 0.0 ? largest : 1.0);
+    std::vector<double> shifted = c0;
+    for (double& v : shifted)
+        v += h;
+    setValues(shifted);
+    const bool ok = assemble(false);
+    slope = _f;
+    setValues(c0);
+    if (!ok || !assemble(false))
+        return false;
+    for (size_t u = 0; u < slope.size(); ++u)
+        slope[u] = (slope[u] - _f[u]) / h;
+    return true;
+}
+
+void KvpFemProcess::addToDiagonal(const std::vector<double>& d, double factor)
+{
+    const size_t blockSize = _pattern.numEntries(), s = size_t(_numBlocks);
+    for (size_t block = 0; block < s; ++block)
+        for (size_t j = 0; j < size_t(_pattern.size()); ++j)
+            _K[block * blockSize + size_t(_pattern.diagonal(int(j)))] += factor * d[j * s + block];
 }

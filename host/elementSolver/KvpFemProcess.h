@@ -3,6 +3,7 @@
 #include "KvBlockSolver.h"
 #include "KvLinearSolver.h"
 #include "KvLogCategory.h"
+#include "KvPhaseTimes.h"
 #include "KvSparsePattern.h"
 
 #include <QString>
@@ -40,6 +41,8 @@ public:
     // 0.5 Crank-Nicolson (the default), 1 backward Euler.
     void setTheta(double theta) { _theta = theta; }
     void setSolverSettings(const KvLinearSolver::Settings& settings) { _settings = settings; }
+    // Books the pattern, assembly, factorisation and solves into times (null: not timed).
+    void setPhaseTimes(KvPhaseTimes* times) { _phaseTimes = times; }
 
     // Advances the state variable from the simulation's time by dt.
     bool step(double dt);
@@ -51,13 +54,18 @@ public:
     // The state variable as unknowns (interleaved), and back.
     std::vector<double> currentValues() const;
     void setValues(const std::vector<double>& c);
-    // Solves the steady problem K c = f.
+    // Solves the steady problem K c = f; where the coefficients depend on the solution, by
+    // iterating to convergence (a message when it does not converge).
     bool solveSteady();
+    // The most iterations of a steady solve (100 unless set).
+    void setSteadyIterationLimit(int limit) { _steadyIterationLimit = limit; }
 
     // The failure of the last step or solve (the caller reports it).
     const QString& error() const { return _error; }
     // How often a system matrix (a block) was prepared (factorised), and the first solver in use.
     int numFactorisations() const { return _numFactorisations; }
+    // How often the element and border arrays were assembled.
+    int numAssemblies() const { return _numAssemblies; }
     const KvLinearSolver* solver() const { return _solver.solver(); }
     // The pattern of each block, and the number of blocks.
     const KvSparsePattern& pattern() const { return _pattern; }
@@ -75,6 +83,11 @@ private:
     // The prepared step's element sources alone on the current state.
     bool sourcesAlone(std::vector<double>& c);
     bool buildPattern();
+    bool iterateSteady();
+    // The derivative of each unknown's source by a change of all unknowns, at c0.
+    bool sourceSlope(const std::vector<double>& c0, std::vector<double>& slope);
+    // Adds factor d to the diagonal of K.
+    void addToDiagonal(const std::vector<double>& d, double factor);
     // The pattern's unknowns of each element (nodes when the species are apart); sets _slotOfCell.
     void collectElements(std::vector<std::vector<int>>& elements);
     bool assemble(bool withCapacity);
@@ -86,7 +99,6 @@ private:
     // Keeps M / dt - (1 - theta) K in place of K and M, with constant arrays.
     bool compactable() const;
     void releaseArrays();
-    bool keepStepCombination();
     void compactArrays();
     // Global unknowns of the nodes of an element that carry degrees of freedom, in order.
     bool elementUnknowns(const KvElement* element, std::vector<int>& unknowns) const;
@@ -105,6 +117,13 @@ private:
     bool prepareMatrix(double stiffnessFactor, double capacityFactor, bool stepMatrix);
     // The system matrix's blocks; sets the scale of the fixed rows.
     std::vector<double> formMatrix(double stiffnessFactor, double capacityFactor);
+    // The prepared system matrix before the last one, kept while the arrays are constant, so
+    // that a step of another length (one landing on an output time) does not cost the regular
+    // step its factorisation.
+    void swapParked();
+    void park();
+    // Takes the parked system matrix back when it has these factors and prescribed unknowns.
+    bool takeParked(double stiffnessFactor, double capacityFactor);
     // Hands the system matrix to the solvers; false with the reason, running out of memory included.
     bool setMatrix(std::vector<double> A, QString& reason);
     QString invalidRows(const std::vector<double>& values, const std::vector<double>& b) const;
@@ -119,6 +138,7 @@ private:
     KvLogCategory _logger;
     double _theta = 0.5;
     KvLinearSolver::Settings _settings;
+    KvPhaseTimes* _phaseTimes = nullptr;
     int _numSpecies = 0;
     int _numUnknowns = 0;
     int _step = 0;
@@ -138,6 +158,8 @@ private:
     std::vector<double> _elementSources;  // the element part of _f
     double _dt = 0.0;                     // the prepared step
     bool _constantArrays = false;  // no coefficient depends on time or on the solution
+    bool _solutionDependent = false;
+    int _steadyIterationLimit = 100;
     bool _assembledWithCapacity = false;
     bool _keepCapacity = false;    // M alone is needed between steps
 
@@ -147,4 +169,12 @@ private:
     double _preparedFactors[2] = {0.0, 0.0};
     bool _preparedFromCurrentArrays = false;
     int _numFactorisations = 0;
+    int _numAssemblies = 0;
+    struct Parked
+    {
+        KvBlockSolver solver;
+        double factors[2] = {0.0, 0.0};
+        std::vector<char> fixed;
+        std::vector<double> rowScale;
+    } _parked;
 };

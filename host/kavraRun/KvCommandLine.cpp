@@ -15,10 +15,14 @@ KvCommandLine::Action KvCommandLine::parse(const QStringList& arguments, const Q
     const QCommandLineOption outputOption({"o", "output"}, "CSV file of the results (default: the model's \"output\").",
                                           "file");
     const QCommandLineOption verboseOption({"v", "verbose"}, "Show the trace messages too.");
+    const QCommandLineOption timesOption("phase-times",
+                                         "After the run, print on standard error the wall-clock seconds spent in "
+                                         "each phase: model script, load, pattern, assembly, factorisation, solves, "
+                                         "the rest of the steps, output.");
     const QCommandLineOption infoOption("plugin-info",
                                         "Describe the plug-ins and, for each physics type, its properties, attributes, "
                                         "conditions and cell types; then exit.");
-    parser.addOptions({helpOption, pluginsOption, outputOption, verboseOption, infoOption});
+    parser.addOptions({helpOption, pluginsOption, outputOption, verboseOption, timesOption, infoOption});
     parser.addPositionalArgument("model", "The model file (Lua).");
     const QString usage = "\nSee kavra --help for the options.";
     if (!parser.parse(arguments)) {
@@ -28,6 +32,7 @@ KvCommandLine::Action KvCommandLine::parse(const QStringList& arguments, const Q
     _pluginDirectory = parser.value(pluginsOption);
     _outputFile = parser.value(outputOption);
     _verbose = parser.isSet(verboseOption);
+    _phaseTimes = parser.isSet(timesOption);
     if (parser.isSet(helpOption)) {
         _text = parser.helpText();
         return ShowHelp;

@@ -22,6 +22,7 @@ public:
     const QString& outputFile() const { return _outputFile; }
     const QString& pluginDirectory() const { return _pluginDirectory; }
     bool verbose() const { return _verbose; }
+    bool phaseTimes() const { return _phaseTimes; }
     // The help text, or what is wrong with the command line.
     const QString& text() const { return _text; }
 
@@ -30,5 +31,6 @@ private:
     QString _outputFile;
     QString _pluginDirectory;
     bool _verbose = false;
+    bool _phaseTimes = false;
     QString _text;
 };

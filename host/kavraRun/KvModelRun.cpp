@@ -7,8 +7,8 @@
 #include "KvPluginObjectFactory.h"
 #include "KvPorosityCarry.h"
 #include "KvProgress.h"
-#include "KvResultFile.h"
 #include "KvResultWriter.h"
+#include "KvStepPlan.h"
 #include "KvValueAccessor.h"
 #include "KvpElementSolverLua.h"
 #include "KvpFemPhysicsCommon.h"
@@ -101,7 +101,7 @@ bool KvModelRun::loadFile(const QString& fileName)
     _modelFile = QFileInfo(fileName).absoluteFilePath();
     recordReadFiles();
     QString error;
-    if (!_env.doFile(fileName, &error))
+    if (!runScript([&] { return _env.doFile(fileName, &error); }))
         return fail(QStringLiteral("Error reading the model: %1").arg(error));
     return load();
 }
@@ -110,13 +110,20 @@ bool KvModelRun::loadString(const QString& text, const QString& baseDirectory)
 {
     setModelFolder(baseDirectory);
     QString error;
-    if (!_env.doString(text, "model", &error))
+    if (!runScript([&] { return _env.doString(text, "model", &error); }))
         return fail(QStringLiteral("Error reading the model: %1").arg(error));
     return load();
 }
 
+bool KvModelRun::runScript(const std::function<bool()>& script)
+{
+    const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Script);
+    return script();
+}
+
 bool KvModelRun::load()
 {
+    const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Load);
     // Less a margin for file times, which a coarser clock may set a little earlier.
     _loadStarted = QDateTime::currentDateTime().addSecs(-2);
     try {
@@ -264,10 +271,7 @@ bool KvModelRun::openOutput(const QString& outputFile, KvResultWriter& writer)
                                     .arg(name));
                 writer.addValues(name, attribute);
             }
-    const KvResultFile file(outputFile);
-    if (!writer.open(file.partialName()))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(file.partialName(), writer.errorString()));
-    return true;
+    return writer.open(outputFile) || fail(writer.errorString());
 }
 
 bool KvModelRun::run(const QString& outputFile)
@@ -277,23 +281,25 @@ bool KvModelRun::run(const QString& outputFile)
     KvpFemProcess process(_physics, &_simulationData, _logger);
     process.setTheta(_times.theta);
     process.setSolverSettings(_times.solver);
+    process.setPhaseTimes(&_phaseTimes);
     KvResultWriter writer;
     if (!outputFile.isEmpty() && !openOutput(outputFile, writer))
         return false;
     std::unique_ptr<KvValueAccessor> coordinates(_mesh->nodeCoordAccessor(Unit("m"), _logger));
     auto output = [&](double t) {
-        return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes());
+        const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Output);
+        return outputFile.isEmpty() || writer.write(t, coordinates.get(), _mesh->numNodes()) ||
+               fail(QStringLiteral("The run failed writing time %1: %2").arg(t).arg(writer.errorString()));
     };
 
     bool ok = false;
     try {
+        const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Steps);
         ok = _times.steady ? process.solveSteady() && output(_simulationData.currentTime())
-                           : stepInTime(process, output, {KvResultFile(outputFile).partialName()});
+                           : stepInTime(process, output, {writer.partialName()});
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("The run stopped at time %1: %2").arg(_simulationData.currentTime()).arg(e.what()));
     }
-    const KvResultFile file(outputFile);
-    const bool closed = outputFile.isEmpty() || writer.close();
     if (!ok) {
         if (_error.isEmpty())
             fail(!process.error().isEmpty()
@@ -301,52 +307,45 @@ bool KvModelRun::run(const QString& outputFile)
                      : QStringLiteral("The run failed at time %1").arg(_simulationData.currentTime()));
         if (!outputFile.isEmpty()) {
             const QString kept = QStringLiteral("The results written so far are in %1; %2 was left as it was")
-                                     .arg(file.partialName(), outputFile);
+                                     .arg(writer.partialName(), outputFile);
             _logger.log(KvLogCategory::Failure, kept);
             _error += "\n" + kept;
         }
         return false;
     }
-    if (!closed)
-        return fail(QStringLiteral("Cannot write %1: %2").arg(file.partialName(), writer.errorString()));
-    QString error;
-    return outputFile.isEmpty() || file.commit(error) || fail(error);
+    return outputFile.isEmpty() || writer.commit() || fail(writer.errorString());
 }
 
 bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output,
                             const QStringList& ownFiles)
 {
-    const double start = _times.start, dt = _times.step;
-    const QList<double>& outputs = _times.outputs;
-    const long steps = _times.numSteps();
-    bool ok = true;
-    int next = 0;
-    while (ok && next < outputs.size() && outputs[next] < start + 0.5 * dt * 1e-6)
-        ok = output(start), ++next;
-    _simulationData.setTimes(start, start);
+    KvStepPlan plan(_times.start, _times.stop, _times.step, _times.outputs);
+    const long steps = long(plan.numSteps());
+    bool ok = !plan.outputAtStart() || output(_times.start);
+    _simulationData.setTimes(_times.start, _times.start);
     KvProgress progress(steps, _showProgress);
     KvOutputInstant instant(process, *_physics, _simulationData, _loadStarted, ownFiles, output);
     auto failure = [&](const QString& otherwise) {
         progress.finish();
+        if (!_error.isEmpty())  // a failed write has said why
+            return false;
         return fail(!instant.error().isEmpty() ? instant.error()
                     : !process.error().isEmpty() ? process.error()
                                                  : otherwise);
     };
-    for (long i = 1; ok && i <= steps; ++i) {
-        const double from = _simulationData.currentTime();
+    KvStepPlan::Step step;
+    for (long i = 1; ok && plan.next(step); ++i) {
         if (KvInterrupt::requested()) {
             progress.finish();
-            return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3").arg(from).arg(i - 1).arg(steps));
+            return fail(QStringLiteral("Interrupted at time %1, after step %2 of %3").arg(step.from).arg(i - 1).arg(steps));
         }
-        if (!instant.step(dt))
-            return failure(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(from));
+        if (!instant.step(step.dt))
+            return failure(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(step.from));
         kvCarryPorosity(*_physics);
-        _simulationData.setTimes(start + double(i) * dt, start + double(i - 1) * dt);
-        while (ok && next < outputs.size() && outputs[next] <= start + (double(i) + 0.5) * dt) {
-            ok = instant.reached(_simulationData.currentTime());
-            ++next;
-        }
-        progress.update(i, _simulationData.currentTime());
+        _simulationData.setTimes(step.to, step.from);
+        if (step.output)
+            ok = instant.reached(step.to);
+        progress.update(i, step.to);
     }
     if (ok && !instant.finish())
         return failure(QStringLiteral("The run failed writing time %1").arg(_simulationData.currentTime()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KvLogCategory.h"
+#include "KvPhaseTimes.h"
 #include "KvPluginRegistry.h"
 #include "KvRunTimes.h"
 #include "KvSimulationData.h"
@@ -49,8 +50,8 @@ public:
     // A model given as text; file names in it are taken from baseDirectory.
     bool loadString(const QString& text, const QString& baseDirectory);
     // Runs the time loop (or the steady solve) and writes the results to outputFile, when given.
-    // A failed or interrupted run keeps an earlier outputFile and leaves its own results in
-    // outputFile.partial.
+    // A failed or interrupted run keeps an earlier outputFile and leaves its own results in a
+    // partial file of its own beside it (KvResultFile), which error() names.
     bool run(const QString& outputFile = QString());
     // Shows the progress of the time loop on the terminal.
     void showProgress(bool show) { _showProgress = show; }
@@ -62,6 +63,8 @@ public:
     KvpFemPhysicsCommon* physics() const { return _physics; }
     KvSimulationData& simulationData() { return _simulationData; }
     LuaEnv& env() { return _env; }
+    // The time spent in each phase of loading and running so far.
+    const KvPhaseTimes& phaseTimes() const { return _phaseTimes; }
     // The output file the model names, resolved from its folder; empty when none.
     QString modelOutputFile() const;
     // The model file's name with the suffix .csv, beside it; empty for a model given as text.
@@ -70,6 +73,8 @@ public:
 private:
     // Loads the model; an exception of the libraries becomes a failure with its text.
     bool load();
+    // Runs the model's script, timed.
+    bool runScript(const std::function<bool()>& script);
     bool loadModel();
     bool fail(const QString& text);
     void setModelFolder(const QString& folder);
@@ -86,6 +91,7 @@ private:
     bool runCheckScript(const QString& pluginName, const char* function, const LuaTable& table,
                         const char* meshType = nullptr);
 
+    KvPhaseTimes _phaseTimes;
     LuaEnv _env;
     KvLogCategory _logger;
     KvPluginRegistry _plugins;

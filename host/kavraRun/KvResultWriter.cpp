@@ -3,9 +3,12 @@
 #include "KvValueAccessor.h"
 
 namespace {
-QString number(double value)
+// Rows are handed to the file in pieces of about this size.
+const int pieceSize = 1 << 16;
+
+QByteArray number(double value)
 {
-    return QString::number(value, 'g', 12);
+    return QByteArray::number(value, 'g', 12);
 }
 }
 
@@ -14,44 +17,53 @@ void KvResultWriter::addValues(const QString& name, const KvValueAccessor* value
     _columns.append({name, values});
 }
 
-bool KvResultWriter::open(const QString& fileName)
+bool KvResultWriter::open(const QString& target)
 {
-    _file.setFileName(fileName);
-    if (!_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    _file.reset(new KvResultFile(target));
+    if (!_file->create())
         return false;
-    _stream.setDevice(&_file);
-    _stream << "time,node,x,y,z";
+    QByteArray header("time,node,x,y,z");
     for (const Column& column : _columns) {
         const int size = column.values->valueSize();
         for (int k = 0; k < size; ++k)
-            _stream << ',' << (size == 1 ? column.name : column.name + QString::number(k + 1));
+            header += ',' + (size == 1 ? column.name : column.name + QString::number(k + 1)).toUtf8();
     }
-    _stream << '\n';
-    return true;
+    return _file->append(header + '\n');
+}
+
+void KvResultWriter::addRow(double time, const KvValueAccessor* coordinates, int node)
+{
+    const int dim = coordinates->valueSize();
+    const double* x = coordinates->value(node);
+    _rows += number(time) + ',' + QByteArray::number(node + 1);
+    for (int k = 0; k < 3; ++k)
+        _rows += ',' + number(k < dim ? x[k] : 0.0);
+    for (const Column& column : _columns) {
+        const double* v = column.values->value(node);
+        for (int k = 0; k < column.values->valueSize(); ++k)
+            _rows += ',' + number(v[k]);
+    }
+    _rows += '\n';
 }
 
 bool KvResultWriter::write(double time, const KvValueAccessor* coordinates, int numNodes)
 {
-    const int dim = coordinates->valueSize();
     for (int node = 0; node < numNodes; ++node) {
-        const double* x = coordinates->value(node);
-        _stream << number(time) << ',' << node + 1;
-        for (int k = 0; k < 3; ++k)
-            _stream << ',' << number(k < dim ? x[k] : 0.0);
-        for (const Column& column : _columns) {
-            const double* v = column.values->value(node);
-            for (int k = 0; k < column.values->valueSize(); ++k)
-                _stream << ',' << number(v[k]);
-        }
-        _stream << '\n';
+        addRow(time, coordinates, node);
+        if (_rows.size() >= pieceSize && !flush())
+            return false;
     }
-    return _stream.status() == QTextStream::Ok;
+    return flush();
 }
 
-bool KvResultWriter::close()
+bool KvResultWriter::flush()
 {
-    _stream.flush();
-    const bool ok = _stream.status() == QTextStream::Ok && _file.error() == QFileDevice::NoError;
-    _file.close();
-    return ok && _file.error() == QFileDevice::NoError;
+    const bool written = _file->append(_rows);
+    _rows.clear();
+    return written;
+}
+
+bool KvResultWriter::commit()
+{
+    return _file->commit();
 }

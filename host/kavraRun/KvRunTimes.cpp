@@ -1,11 +1,15 @@
 #include "KvRunTimes.h"
 
+#include "KvStepPlan.h"
 #include "LuaTable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
+// The most steps a run takes: counts up to here are exact in the times.
+const double maxSteps = 9007199254740992.0;  // 2^53
 const QStringList timeKeys{"start", "stop", "step", "theta", "output", "steady", "solver", "tolerance"};
 
 QString shown(const QVariant& value)
@@ -77,11 +81,35 @@ bool readOutputs(const LuaTable& time, KvRunTimes& times, QString& error)
     std::sort(times.outputs.begin(), times.outputs.end());
     return true;
 }
+
+QString stepCount(double count)
+{
+    return count < 1e15 ? QString::number(qint64(count)) : QString::number(count, 'g', 3);
 }
 
-long KvRunTimes::numSteps() const
+// start, stop and step make a run of steps that advance time, and not too many of them.
+bool checkStepping(const KvRunTimes& times, QString& error)
 {
-    return std::lround((stop - start) / step);
+    auto shown = [](double t) { return QString::number(t, 'g', 12); };
+    const QString table = QStringLiteral("time.step = %1 from time.start = %2 to time.stop = %3")
+                              .arg(shown(times.step), shown(times.start), shown(times.stop));
+    const double count = KvStepPlan(times.start, times.stop, times.step, times.outputs).numSteps();
+    if (!(count <= maxSteps)) {
+        error = QStringLiteral("%1 asks for %2 steps; a run takes at most %3")
+                    .arg(table, stepCount(count), stepCount(maxSteps));
+        return false;
+    }
+    const double largest = std::max(std::fabs(times.start), std::fabs(times.stop));
+    const double spacing = std::nextafter(largest, std::numeric_limits<double>::infinity()) - largest;
+    if (times.step <= 2.0 * KvStepPlan::landingTolerance(times.start, times.stop, times.step)) {
+        error = QStringLiteral("%1 asks for %2 steps of a length that does not advance time: times near %3 "
+                               "are %4 apart")
+                    .arg(table, stepCount(count), shown(largest))
+                    .arg(spacing, 0, 'g', 3);
+        return false;
+    }
+    return true;
+}
 }
 
 bool KvRunTimes::read(const LuaTable& time, QString& error)
@@ -113,6 +141,12 @@ bool KvRunTimes::read(const LuaTable& time, QString& error)
         error = QStringLiteral("time.step = %1: must be positive").arg(step);
         return false;
     }
+    if (!(stop > start)) {
+        error = stop < start ? QStringLiteral("time.stop = %1 is before time.start = %2").arg(stop).arg(start)
+                             : QStringLiteral("time.stop = %1 is time.start: a run needs a stop after its start")
+                                   .arg(stop);
+        return false;
+    }
     if (step > (stop - start) * (1.0 + 1e-9)) {
         error = QStringLiteral("time.step = %1 is longer than the run from time.start = %2 to time.stop = %3")
                     .arg(step)
@@ -120,5 +154,5 @@ bool KvRunTimes::read(const LuaTable& time, QString& error)
                     .arg(stop);
         return false;
     }
-    return readOutputs(time, *this, error);
+    return readOutputs(time, *this, error) && checkStepping(*this, error);
 }

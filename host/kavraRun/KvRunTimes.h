@@ -12,7 +12,8 @@ class LuaTable;
 //   time = { steady = true }
 //   time = { ..., solver = "iterative", tolerance = 1e-12 }
 // start defaults to 0, theta to 0.5 and output to { stop }; stop and step are required for a
-// transient run. A message names the key and the value it refuses.
+// transient run. A message names the key and the value it refuses; a table whose steps would
+// not advance time, or that asks for more steps than a run counts, is refused with the count.
 struct KvRunTimes
 {
     bool steady = false;
@@ -23,8 +24,6 @@ struct KvRunTimes
     QList<double> outputs;  // ascending, within [start, stop]
     KvLinearSolver::Settings solver;
 
-    // The number of steps from start to stop.
-    long numSteps() const;
     // False with error set when the table holds a key or value that cannot be run.
     bool read(const LuaTable& time, QString& error);
 };

@@ -43,7 +43,10 @@ int runModel(const KvCommandLine& options)
         std::printf("the model names no output: writing to %s\n", qPrintable(output));
     }
     model.showProgress(isatty(fileno(stderr)) != 0);
-    if (!model.run(output))
+    const bool ran = model.run(output);
+    if (options.phaseTimes())
+        std::fprintf(stderr, "%s", qPrintable(model.phaseTimes().report()));
+    if (!ran)
         return KvInterrupt::requested() ? interruptedStatus : 1;
     std::printf("results written to %s\n", qPrintable(output));
     return 0;

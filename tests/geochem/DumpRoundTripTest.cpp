@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace geochem_test {
 namespace {
@@ -70,6 +73,52 @@ TEST(DumpRoundTrip, DumpIsRewrittenEachRun)
     EXPECT_LT(twice.find("SOLUTION_RAW"), twice.find("EQUILIBRIUM_PHASES_RAW"));
     EXPECT_LT(twice.find("EQUILIBRIUM_PHASES_RAW"), twice.find("KINETICS_RAW"));
     EXPECT_EQ(twice.find("SOLUTION_RAW", 1), std::string::npos);
+}
+
+// The files are rewritten in place: whatever a file held before, longer, as long or shorter,
+// the run leaves exactly its own text in it.
+TEST(DumpRoundTrip, RewrittenFileHoldsExactlyTheNewText)
+{
+    ScratchDir scratch;
+    const std::string run = std::string(rates) + initial + zeroStep;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, run), 0) << engine.GetErrorString();
+    const std::string dump = readFile("reaction0.dmp");
+    ASSERT_GT(dump.size(), 100u);
+    const std::vector<std::string> before = {dump + std::string(5000, 'x'), std::string(dump.size(), 'x'), "x", ""};
+    for (const std::string& old : before) {
+        SCOPED_TRACE(old.size());
+        std::ofstream(scratch.path() + "/reaction0.dmp", std::ios::binary | std::ios::trunc) << old;
+        IPhreeqc again;
+        loadShippedDatabase(again);
+        ASSERT_EQ(runText(again, run), 0) << again.GetErrorString();
+        EXPECT_EQ(readFile("reaction0.dmp"), dump);
+    }
+}
+
+// A step that includes its node's dump and writes the next one over it: the file ends up
+// holding exactly the new dump, whatever the included file held beyond it.
+TEST(DumpRoundTrip, IncludedDumpIsWrittenOverWithExactlyTheNewOne)
+{
+    ScratchDir scratch;
+    const std::string step = "INCLUDE$ reaction0.dmp\nRUN_CELLS\n-cells 1\n-time_step 3600\n"
+                             "DUMP\n-file reaction0.dmp\n-solution 1\n-equilibrium_phases 1\n-kinetics 1\nEND\n";
+    IPhreeqc first;
+    loadShippedDatabase(first);
+    ASSERT_EQ(runText(first, std::string(rates) + initial), 0) << first.GetErrorString();
+    const std::string dump = readFile("reaction0.dmp");
+    // The step in a fresh engine, from the file holding held; the file after it.
+    auto stepOver = [&](const std::string& held) {
+        std::ofstream(scratch.path() + "/reaction0.dmp", std::ios::binary | std::ios::trunc) << held;
+        IPhreeqc engine;
+        loadShippedDatabase(engine);
+        EXPECT_EQ(runText(engine, std::string(rates) + step), 0) << engine.GetErrorString();
+        return readFile("reaction0.dmp");
+    };
+    const std::string written = stepOver(dump);
+    EXPECT_NE(written, dump);
+    EXPECT_EQ(stepOver(dump + "# " + std::string(5000, 'x') + "\n"), written);
 }
 
 } // namespace

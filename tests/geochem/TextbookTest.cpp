@@ -69,6 +69,27 @@ TEST_F(Textbook, AlkalinityWithoutCarbonDefinesTheCarbon)
     EXPECT_NEAR(value(t, 0, "C(mol/kgw)"), 2e-3, 0.02e-3); // bicarbonate water
 }
 
+TEST_F(Textbook, IonsWithoutGammaParametersFollowDavies)
+{
+    // CaOH+ has no -gamma line: log gamma = -A (sqrt(I) / (1 + sqrt(I)) - 0.3 I). A is read off a
+    // dilute water, where the 0.3 I term is small, and the law is then checked in a strong brine.
+    auto davies = [](double I) { return std::sqrt(I) / (1 + std::sqrt(I)) - 0.3 * I; };
+    const Table t = run("SELECTED_OUTPUT\n-reset false\n-ionic_strength true\n-molalities CaOH+\n"
+                        "-activities CaOH+\n"
+                        "SOLUTION 1\nunits mmol/kgw\npH 11\nCa 1\nCl 2\n"
+                        "SOLUTION 2\nunits mmol/kgw\npH 11\nCa 300\nCl 600\nEND\n");
+    double logGamma[2], I[2];
+    for (std::size_t row = 0; row < 2; ++row) {
+        I[row] = value(t, row, "mu");
+        logGamma[row] = value(t, row, "la_CaOH+") - std::log10(value(t, row, "m_CaOH+(mol/kgw)"));
+    }
+    ASSERT_LT(I[0], 0.01);
+    ASSERT_GT(I[1], 0.5);
+    const double A = -logGamma[0] / davies(I[0]);
+    EXPECT_NEAR(A, 0.51, 0.01);  // the Debye-Hueckel A of water at 25 C
+    EXPECT_NEAR(logGamma[1], -A * davies(I[1]), 1e-6);
+}
+
 // Element moles of a solution (from its dump) plus the phases and kinetic reactants holding it.
 struct Inventory {
     double ca, mg, c, h, o, na, cl, fe;

@@ -15,7 +15,6 @@ void CoordinateTable::keep_nodes(std::vector<std::int32_t> ids) {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     ids_ = std::move(ids);
     points_.assign(ids_.size(), Point{});
-    listed_.assign(ids_.size(), false);
     slot_by_id_.clear();
     if (ids_.empty() || ids_.front() < 0) return;
     const auto top = static_cast<std::size_t>(ids_.back());
@@ -39,12 +38,6 @@ void CoordinateTable::set(std::int32_t node_id, const Point& point) {
     const std::int32_t s = slot(node_id);
     if (s < 0) return;
     points_[static_cast<std::size_t>(s)] = point;
-    listed_[static_cast<std::size_t>(s)] = true;
-}
-
-bool CoordinateTable::listed(std::int32_t node_id) const {
-    const std::int32_t s = slot(node_id);
-    return s >= 0 && listed_[static_cast<std::size_t>(s)];
 }
 
 const Point& CoordinateTable::at(std::int32_t node_id) const {
@@ -56,7 +49,6 @@ const Point& CoordinateTable::at(std::int32_t node_id) const {
 void CoordinateTable::clear() {
     ids_ = {};
     points_ = {};
-    listed_ = {};
     slot_by_id_ = {};
 }
 

@@ -14,7 +14,7 @@ struct Point {
 
 // Coordinates by node id. Only the kept nodes (the nodes of the faces) are
 // stored, so memory follows the faces, not the node count the file claims;
-// a kept node that no node record lists stays at the origin and is not listed.
+// a kept node that no node record lists stays at the origin.
 class CoordinateTable {
 public:
     // Keeps the given node ids (any order, repeats allowed), all at the origin.
@@ -23,8 +23,6 @@ public:
     void set(std::int32_t node_id, const Point& point);
     // The coordinates of a kept node.
     const Point& at(std::int32_t node_id) const;
-    // True when the node is kept and a node record has set it.
-    bool listed(std::int32_t node_id) const;
     void clear();
 
 private:
@@ -32,7 +30,6 @@ private:
 
     std::vector<std::int32_t> ids_;           // sorted, unique
     std::vector<Point> points_;               // by slot
-    std::vector<bool> listed_;                // by slot
     std::vector<std::int32_t> slot_by_id_;    // direct lookup when ids are dense
 };
 

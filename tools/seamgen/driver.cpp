@@ -34,7 +34,7 @@ int seamgen_main(RunContext& context) {
         status = stop.status;
     }
     close_files(context);
-    settle_lua_file(context, status == exit_ok && !context.write_failed);
+    settle_files(context, status == exit_ok);
     return context.write_failed ? exit_output_failed : status;
 }
 
@@ -60,7 +60,7 @@ void open_files(RunContext& context) {
         write_line(console, "");
         throw RunStop{exit_input_not_opened};
     }
-    context.report = create_output_file(context, report_name(context));
+    context.report = create_output_file(context, report_name(context), context.report_temporary);
 }
 
 void run_conversion(RunContext& context) {

@@ -6,6 +6,8 @@
 namespace seamgen {
 
 namespace {
+const std::string full_disk = "No space left on device";
+
 // Appends everything written to a string, or refuses every write.
 class StringAppender : public std::streambuf {
 public:
@@ -28,14 +30,20 @@ private:
     bool failing_;
 };
 
-class AppendingStream : public std::ostream {
+class AppendingStream : public OutputStream {
 public:
-    AppendingStream(std::string& target, bool failing) : std::ostream(nullptr), buffer_(target, failing) {
+    AppendingStream(std::string& target, bool failing) : buffer_(target, failing), failing_(failing) {
         rdbuf(&buffer_);
+    }
+
+    bool finish(std::string& reason) override {
+        if (failing_) reason = full_disk;
+        return !failing_;
     }
 
 private:
     StringAppender buffer_;
+    bool failing_;
 };
 }  // namespace
 
@@ -48,19 +56,27 @@ std::unique_ptr<std::istream> MemoryFiles::open_input(const std::string& name, s
     return std::make_unique<std::istringstream>(it->second);
 }
 
-std::unique_ptr<std::ostream> MemoryFiles::create_output(const std::string& name) {
-    std::string& content = files[name];
-    content.clear();
-    return std::make_unique<AppendingStream>(content, failing_outputs.count(name) > 0);
+std::unique_ptr<OutputStream> MemoryFiles::create_temporary(const std::string& target, std::string& temporary,
+                                                            std::string& reason) {
+    temporary = target + ".tmp";
+    if (files.count(temporary) > 0) {
+        reason = "File exists";
+        temporary.clear();
+        return nullptr;
+    }
+    return std::make_unique<AppendingStream>(files[temporary], failing_outputs.count(target) > 0);
 }
 
 bool MemoryFiles::same_file(const std::string& a, const std::string& b) { return a == b; }
 
 bool MemoryFiles::exists(const std::string& name) { return files.count(name) > 0; }
 
-bool MemoryFiles::replace(const std::string& from, const std::string& to) {
+bool MemoryFiles::replace(const std::string& from, const std::string& to, std::string& reason) {
     const auto it = files.find(from);
-    if (it == files.end()) return false;
+    if (it == files.end()) {
+        reason = "No such file or directory";
+        return false;
+    }
     files[to] = std::move(it->second);
     files.erase(from);
     return true;

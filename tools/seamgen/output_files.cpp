@@ -8,14 +8,31 @@
 namespace seamgen {
 
 namespace {
-void close_output(RunContext& context, std::unique_ptr<std::ostream>& out, const std::string& name) {
+void refuse_input_name(RunContext& context, const std::string& name) {
+    if (!context.files.same_file(context.input_name, name)) return;
+    write_line(context.console_out, name_clash_error(name));
+    throw RunStop{exit_output_failed};
+}
+
+void write_failed(RunContext& context, const std::string& name, const std::string& reason, std::string& temporary) {
+    write_line(context.console_out, write_error(name, reason));
+    context.write_failed = true;
+    context.files.remove(temporary);
+    temporary.clear();
+}
+
+void close_output(RunContext& context, std::unique_ptr<OutputStream>& out, const std::string& name,
+                  std::string& temporary) {
     if (!out) return;
-    out->flush();
-    if (!*out) {
-        write_line(context.console_out, write_error(name));
-        context.write_failed = true;
-    }
+    std::string reason;
+    if (!out->finish(reason)) write_failed(context, name, reason, temporary);
     out.reset();
+}
+
+void put_in_place(RunContext& context, const std::string& name, std::string& temporary) {
+    std::string reason;
+    if (!context.files.replace(temporary, name, reason)) write_failed(context, name, reason, temporary);
+    temporary.clear();
 }
 }  // namespace
 
@@ -23,48 +40,36 @@ std::string report_name(const RunContext& context) { return context.base_name + 
 
 std::string lua_name(const RunContext& context) { return context.base_name + std::string(lua_suffix); }
 
-std::string lua_temporary_name(const RunContext& context) { return lua_name(context) + std::string(temporary_suffix); }
-
-namespace {
-void refuse_input_name(RunContext& context, const std::string& name) {
-    if (!context.files.same_file(context.input_name, name)) return;
-    write_line(context.console_out, name_clash_error(name));
-    throw RunStop{exit_output_failed};
-}
-}  // namespace
-
-std::unique_ptr<std::ostream> create_output_file(RunContext& context, const std::string& name) {
+std::unique_ptr<OutputStream> create_output_file(RunContext& context, const std::string& name, std::string& temporary) {
     refuse_input_name(context, name);
-    auto out = context.files.create_output(name);
+    std::string reason;
+    auto out = context.files.create_temporary(name, temporary, reason);
     if (!out) {
-        write_line(context.console_out, create_error(name));
+        write_line(context.console_out, create_error(name, reason));
         throw RunStop{exit_output_failed};
     }
     return out;
 }
 
 void open_lua_file(RunContext& context) {
-    refuse_input_name(context, lua_name(context));
-    context.lua = create_output_file(context, lua_temporary_name(context));
-    context.lua_temporary = true;
+    context.lua = create_output_file(context, lua_name(context), context.lua_temporary);
 }
 
 void close_files(RunContext& context) {
     context.input.reset();
-    close_output(context, context.lua, lua_name(context));
-    close_output(context, context.report, report_name(context));
+    close_output(context, context.lua, lua_name(context), context.lua_temporary);
+    close_output(context, context.report, report_name(context), context.report_temporary);
 }
 
-void settle_lua_file(RunContext& context, bool keep) {
-    if (!context.lua_temporary) return;
-    context.lua_temporary = false;
-    const std::string temporary = lua_temporary_name(context);
-    if (keep && context.files.replace(temporary, lua_name(context))) return;
-    if (keep) {
-        write_line(context.console_out, write_error(lua_name(context)));
-        context.write_failed = true;
+void settle_files(RunContext& context, bool keep_lua) {
+    if (!context.report_temporary.empty()) put_in_place(context, report_name(context), context.report_temporary);
+    if (context.lua_temporary.empty()) return;
+    if (keep_lua && !context.write_failed) {
+        put_in_place(context, lua_name(context), context.lua_temporary);
+        return;
     }
-    context.files.remove(temporary);
+    context.files.remove(context.lua_temporary);
+    context.lua_temporary.clear();
 }
 
 void remove_earlier_lua_file(RunContext& context) {

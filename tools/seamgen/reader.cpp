@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include "node_listing.h"
 #include "output_files.h"
 #include "report.h"
 #include "value_reader.h"
@@ -154,18 +155,10 @@ private:
         if (!tables_made_) in_.fail("section comes before " + face_keyword);
     }
 
-    // Every node of a face has a node record once the reading ends.
+    // A node section is read before the reading ends; as its records list node_count distinct
+    // ids in 1 to node_count, every node of a face then has its record.
     void require_face_nodes() {
         if (!nodes_read_) in_.fail("the reading ends here with no " + nodes_keyword + " section before it");
-        for (std::size_t f = 0; f < mesh_.faces.size(); ++f) {
-            const FaceRecord& face = mesh_.faces[f];
-            for (std::int32_t slot = 0; slot < face.node_count; ++slot) {
-                const std::int32_t id = face.node_ids[static_cast<std::size_t>(slot)];
-                if (!mesh_.coordinates.listed(id))
-                    in_.fail("node " + std::to_string(id) + " of " + face_keyword + " record " + std::to_string(f + 1) +
-                             " has no record in " + nodes_keyword);
-            }
-        }
     }
 
     void read_nodes() {
@@ -178,6 +171,7 @@ private:
             in_.locate(nodes_keyword, number);
             const std::int32_t id = in_.read_int();
             check_id(id, mesh_.counts.node_count, "node id");
+            listing_.add(id, number, in_.line());
             Point point;
             point.x = in_.read_real();
             point.y = in_.read_real();
@@ -185,6 +179,17 @@ private:
             in_.end_read();
             mesh_.coordinates.set(id, point);
         }
+        refuse_repeated_node();
+    }
+
+    // A node listed twice is refused even with equal coordinates: the exporter lists each node
+    // once, so the file was put together wrongly, and either record may be the wrong one.
+    void refuse_repeated_node() {
+        const std::optional<NodeListing::Repeat> repeat = listing_.first_repeat();
+        if (!repeat) return;
+        throw InputError{nodes_keyword + " record " + std::to_string(repeat->record), repeat->line,
+                         "node " + std::to_string(repeat->id) + " is listed twice, first in record " +
+                             std::to_string(repeat->first_record) + ", line " + std::to_string(repeat->first_line)};
     }
 
     // True when the block completes the element count, which ends the reading.
@@ -215,6 +220,7 @@ private:
     RunContext& context_;
     MeshModel& mesh_;
     ValueReader in_;
+    NodeListing listing_;
     bool general_read_ = false;
     bool tables_made_ = false;
     bool nodes_read_ = false;

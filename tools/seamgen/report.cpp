@@ -65,12 +65,12 @@ std::string name_clash_error(const std::string& output_name) {
     return " error: output file " + output_name + " would overwrite the input file, rename the input file";
 }
 
-std::string create_error(const std::string& output_name) {
-    return " error creating file " + output_name;
+std::string create_error(const std::string& output_name, const std::string& reason) {
+    return " error creating file " + output_name + ": " + reason;
 }
 
-std::string write_error(const std::string& output_name) {
-    return " error writing file " + output_name;
+std::string write_error(const std::string& output_name, const std::string& reason) {
+    return " error writing file " + output_name + ": " + reason;
 }
 
 std::string remove_error(const std::string& output_name) {

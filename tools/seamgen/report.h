@@ -18,7 +18,6 @@ constexpr std::string_view including_line = " Including interface elements in fi
 
 constexpr std::string_view report_suffix = ".out";
 constexpr std::string_view lua_suffix = "_intMesh.lua";
-constexpr std::string_view temporary_suffix = ".tmp";
 
 // The seven framed lines of 79 characters.
 const std::array<std::string, 7>& banner();
@@ -35,8 +34,9 @@ std::string same_nodes_count_line(std::int64_t count);
 
 // Console messages of the failures the run detects itself.
 std::string name_clash_error(const std::string& output_name);
-std::string create_error(const std::string& output_name);
-std::string write_error(const std::string& output_name);
+// These two end with the system's reason.
+std::string create_error(const std::string& output_name, const std::string& reason);
+std::string write_error(const std::string& output_name, const std::string& reason);
 std::string remove_error(const std::string& output_name);
 // The line after the input open error: the name and the system's reason.
 std::string input_reason_line(const std::string& input_name, const std::string& reason);

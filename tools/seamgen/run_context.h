@@ -34,9 +34,12 @@ struct RunContext {
     std::string input_name;  // the typed name, trailing blanks cut
     std::string base_name;   // input_name without its last four characters
     std::unique_ptr<std::istream> input;
-    std::unique_ptr<std::ostream> report;
-    std::unique_ptr<std::ostream> lua;
-    bool lua_temporary = false;  // the Lua file is written under its temporary name
+    std::unique_ptr<OutputStream> report;
+    std::unique_ptr<OutputStream> lua;
+    // The names the report and the Lua file are written under until they
+    // take their places; empty when there is none.
+    std::string report_temporary;
+    std::string lua_temporary;
 
     MeshModel mesh;
     bool write_failed = false;

@@ -6,12 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
-#include <optional>
+#include <limits>
 
 namespace seamgen {
 
 namespace {
 constexpr std::size_t shown_value_length = 24;
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 bool separator(char c) {
     return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -39,16 +40,18 @@ std::string_view without_plus(std::string_view value) {
     return value.size() > 1 && value[0] == '+' && value[1] != '-' ? value.substr(1) : value;
 }
 
-std::optional<std::int32_t> integer_value(std::string_view value) {
+std::from_chars_result parse_integer(std::string_view value, std::int32_t& number) {
     const std::string_view digits = without_plus(value);
-    std::int32_t number = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) return std::nullopt;
-    return number;
+    std::from_chars_result result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (result.ec == std::errc() && result.ptr != digits.data() + digits.size()) result.ec = std::errc::invalid_argument;
+    return result;
 }
 }  // namespace
 
-bool reads_as_integer(std::string_view value) { return integer_value(value).has_value(); }
+bool reads_as_integer(std::string_view value) {
+    std::int32_t number = 0;
+    return parse_integer(value, number).ec == std::errc();
+}
 
 void ValueReader::fail(const std::string& what) const {
     std::string where = section_ != nullptr ? *section_ : std::string();
@@ -64,6 +67,8 @@ bool ValueReader::next_line() {
     if (!std::getline(in_, line_)) return false;
     pos_ = 0;
     ++line_number_;
+    if (line_number_ == 1 && line_.compare(0, byte_order_mark.size(), byte_order_mark) == 0)
+        line_.erase(0, byte_order_mark.size());
     return true;
 }
 
@@ -115,9 +120,15 @@ std::string_view ValueReader::peek_value() {
 
 std::int32_t ValueReader::read_int() {
     const std::string_view value = next_number();
-    const std::optional<std::int32_t> number = integer_value(value);
-    if (!number) fail_value(value, "an integer");
-    return *number;
+    std::int32_t number = 0;
+    const std::from_chars_result result = parse_integer(value, number);
+    if (result.ec == std::errc()) return number;
+    if (result.ec != std::errc::result_out_of_range || result.ptr != value.data() + value.size())
+        fail_value(value, "an integer");
+    using limits = std::numeric_limits<std::int32_t>;
+    fail("value \"" + shown(value) + "\" is out of range: the " +
+         (value.front() == '-' ? "smallest integer is " + std::to_string(limits::min())
+                               : "largest integer is " + std::to_string(limits::max())));
 }
 
 double ValueReader::read_real() {

@@ -13,7 +13,8 @@ namespace seamgen {
 // True when the value is a 32-bit integer, a leading plus sign allowed.
 bool reads_as_integer(std::string_view value);
 
-// Values are separated by blanks, tabs, commas and line ends. A read takes
+// Values are separated by blanks, tabs, commas and line ends. A UTF-8
+// byte-order mark at the start of the file is passed over. A read takes
 // values across as many lines as it needs; end_read drops the rest of its
 // last line, so every keyword search, skip and read starts on a new line.
 // Every fault is thrown as an InputError located at the current place.
@@ -47,6 +48,8 @@ public:
         record_count_ = std::move(count);
     }
     [[noreturn]] void fail(const std::string& what) const;
+    // The line being read.
+    long line() const { return line_number_; }
 
 private:
     bool next_line();

@@ -2,6 +2,7 @@
 // independent blocks.
 #include "KvBlockSolver.h"
 #include "KvDirectSolver.h"
+#include "KvIlu0.h"
 #include "KvIterativeSolver.h"
 #include "KvSparsePattern.h"
 
@@ -59,6 +60,48 @@ TEST(LinearSolvers, SolveANonsymmetricSystemAndAnotherOnTheSamePattern)
         }
 }
 
+TEST(Ilu0, ReproducesTheMatrixOnItsPatternAndShiftsZeroPivots)
+{
+    // A nonsymmetric operator on a 4 x 4 grid of quad4 cells (fill lies outside its pattern),
+    // and the same with a zero diagonal entry. The preconditioner's inverse, inverted densely,
+    // must equal the matrix wherever the pattern has an entry (the zero pivot's shifted).
+    std::vector<std::vector<int>> cells;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            cells.push_back({5 * j + i, 5 * j + i + 1, 5 * j + i + 6, 5 * j + i + 5});
+    const KvSparsePattern pattern(25, cells);
+    std::vector<double> values(pattern.numEntries());
+    for (int j = 0; j < 25; ++j)
+        for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k) {
+            const int i = pattern.rows()[size_t(k)];
+            values[size_t(k)] = i == j ? 9.0 + 0.1 * i : -1.0 - 0.3 * (i > j) + 0.01 * ((3 * i + j) % 7);
+        }
+    std::vector<double> zeroPivot = values;
+    zeroPivot[size_t(pattern.diagonal(7))] = 0.0;
+    for (const std::vector<double>* a : {&values, &zeroPivot}) {
+        const Eigen::Map<const Eigen::SparseMatrix<double, Eigen::ColMajor, int>> A(
+            25, 25, int(pattern.numEntries()), pattern.columnStarts().data(), pattern.rows().data(), a->data());
+        KvIlu0 ilu;
+        ilu.compute(A);
+        ASSERT_EQ(ilu.info(), Eigen::Success);
+        arma::mat inverse(25, 25);
+        for (int j = 0; j < 25; ++j) {
+            const Eigen::VectorXd e = Eigen::VectorXd::Unit(25, j);
+            const Eigen::VectorXd column = ilu.solve(e);
+            for (int i = 0; i < 25; ++i)
+                inverse(arma::uword(i), arma::uword(j)) = column(i);
+        }
+        const arma::mat LU = arma::inv(inverse);
+        for (int j = 0; j < 25; ++j)
+            for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k) {
+                const int i = pattern.rows()[size_t(k)];
+                const bool shifted = a == &zeroPivot && i == 7 && j == 7;
+                if (!shifted)
+                    EXPECT_NEAR(LU(arma::uword(i), arma::uword(j)), (*a)[size_t(k)], 1e-11) << i << ", " << j;
+            }
+    }
+}
+
 TEST(LinearSolvers, RefuseSingularMatricesCleanly)
 {
     // Row and column 2 hold explicit zeros only; a zero row among nonzero columns; a chain
@@ -80,7 +123,31 @@ TEST(LinearSolvers, RefuseSingularMatricesCleanly)
         KvDirectSolver solver;
         EXPECT_FALSE(solver.setMatrix(pattern, *values));
         EXPECT_EQ(solver.error(), "the matrix is singular");
+        // One unknown short of a full rank: the factorisation names one column, the empty one
+        // where there is one.
+        ASSERT_EQ(solver.dependentColumns().size(), 1u);
+        if (values == &emptyUnknown) {
+            EXPECT_EQ(solver.dependentColumns().front(), 2);
+        }
     }
+}
+
+TEST(LinearSolvers, BlocksNameTheDependentUnknownsOfTheSingularBlock)
+{
+    // Two blocks on a chain of 5: the first regular, the second with an empty unknown 3 of the
+    // chain, which is unknown 3 * 2 + 1 of the interleaved system.
+    const KvSparsePattern pattern = chain(5);
+    std::vector<double> regular = operatorValues(pattern, 2.0, 0.0), singular = regular;
+    for (int j = 0; j < 5; ++j)
+        for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k)
+            if (pattern.rows()[size_t(k)] == 3 || j == 3)
+                singular[size_t(k)] = 0.0;
+    std::vector<double> values = regular;
+    values.insert(values.end(), singular.begin(), singular.end());
+    KvBlockSolver solver;
+    EXPECT_FALSE(solver.setMatrix({KvLinearSolver::Direct}, 2, pattern, 2, values));
+    EXPECT_EQ(solver.error(), "the matrix is singular");
+    EXPECT_EQ(solver.dependentUnknowns(), std::vector<int>{7});
 }
 
 TEST(LinearSolvers, IterativeSolveReportsItsIterationsWhenItDoesNotConverge)

@@ -1,121 +1,20 @@
 // kavra run as a process on small models: what it refuses, what it says, and that it never
 // destroys an earlier result.
+#include "KavraModelFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <sys/types.h>
 #include <vector>
 
 namespace {
-// Models built by the cases: base() is a 3 x 1 strip of quadrilaterals under "linear",
-// pipes() three pipe cells under "pipeFixedReaction".
-const char* const baseModels = R"(
-function base()
-  return {
-    mesh = {
-      nodes = { {0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1} },
-      cells = { { type = 4, nodes = { 1,2,6,5,  2,3,7,6,  3,4,8,7 } } },
-      borders = { inlet = { 1, 4 }, outlet = { 3, 2 } },
-      nodeSets = { corner = { 1 } },
-    },
-    physics = {
-      type = "linear",
-      attributes = { reactionMatrix = { { 0 } } },
-      properties = { { D = 1e-3, k = 1, phi = 0.3, h = 1, v = { 1e-3, 0 } } },
-      stateVars = { C = 0 },
-      bc = {
-        { type = "fixed concentration", borders = "inlet", C = 1 },
-        { type = "surface flux", borders = "outlet", q = 0 },
-      },
-    },
-    time = { start = 0, stop = 10, step = 1, output = { 5, 10 } },
-  }
-end
-
-function pipes()
-  return {
-    mesh = {
-      nodes = { {0, 0}, {1, 0}, {2, 0}, {3, 0} },
-      cells = { { type = 0, nodes = { 1,2, 2,3, 3,4 } } },
-      borders = { inlet = { 1, 1 } },
-      nodeSets = { first = { 1 } },
-    },
-    physics = {
-      type = "pipeFixedReaction",
-      properties = { { D = 1e-6, k = 1, phi = 1, h = 1, Dp = 0.1, R = 0, v = { 1e-3, 0 } } },
-      stateVars = { C = 0 },
-      bc = { { type = "fixed concentration / cell", cells = { { cell = 1, Cells_Node = 0, C = 1 } } } },
-    },
-    time = { start = 0, stop = 10, step = 1 },
-  }
-end
-)";
-
-const char* const previousResult = "time,node,x,y,z,C\nan earlier result\n";
-
-struct Outcome
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// A folder with base.lua, model.lua (the given text after `model = base()` or `model = pipes()`)
-// and an earlier out.csv.
-class ModelFolder
-{
-public:
-    explicit ModelFolder(const QString& model)
-    {
-        write("base.lua", baseModels);
-        write("model.lua", "dofile(modelFolder .. '/base.lua')\n" + model + "\n");
-        write("out.csv", previousResult);
-    }
-
-    void write(const QString& name, const QString& text) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
-
-    QString read(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QString path(const QString& name) const { return _dir.filePath(name); }
-
-    Outcome run(const QStringList& arguments) const
-    {
-        QProcess process;
-        process.setWorkingDirectory(_dir.path());
-        process.start(KAVRA_EXECUTABLE, arguments);
-        Outcome result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-
-private:
-    QTemporaryDir _dir;
-};
-
-void expectNoSanitizerReport(const Outcome& run)
-{
-    EXPECT_FALSE(run.err.contains("AddressSanitizer")) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains("runtime error:")) << run.err.toStdString();
-}
-
 struct BadModel
 {
     const char* name;
@@ -222,10 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"OutputAfterStop", "model = base(); model.time.output = { 5, 20 }", {"time.output[2] = 20", "[0, 10]"}},
         BadModel{"OutputBeforeStart", "model = base(); model.time.output = { -1 }", {"time.output[1] = -1"}},
         BadModel{"StepLongerThanRun", "model = base(); model.time.step = 100", {"time.step = 100", "longer than the run"}},
+        BadModel{"StopBeforeStart", "model = base(); model.time.start = 30000; model.time.stop = 20000; model.time.output = nil",
+                 {"time.stop = 20000 is before time.start = 30000"}},
+        BadModel{"StepsBeyondAnyCount", "model = base(); model.time.stop = 1e20; model.time.output = nil",
+                 {"asks for 1e+20 steps", "at most 9.01e+15"}},
+        BadModel{"StepThatDoesNotAdvanceTime", "model = base(); model.time.stop = 100; model.time.step = 1e-300",
+                 {"time.step = 1e-300", "asks for 1e+302 steps"}},
         // A run that fails after writing some results keeps them apart.
         BadModel{"FailureDuringTheRun",
                  "model = base(); model.physics.bc[1].C = function(x, y, z, t) if t > 6 then error('late') end return 1 end",
-                 {"A model function failed at time 7 (step 7)", "late", "out.csv.partial", "out.csv was left as it was"}},
+                 {"A model function failed at time 7 (step 7)", "late", ".partial;", "out.csv was left as it was"}},
         // Files the output must not replace.
         BadModel{"OutputIsTheModel", "model = base(); model.output = 'model.lua'", {"model.lua", "the model reads"},
                  {"model.lua"}, "model.lua"},
@@ -258,7 +163,7 @@ TEST(KavraRun, ASuccessfulRunReplacesTheEarlierResultAndLeavesNoPartialFile)
     const Outcome run = folder.run({"model.lua", "-o", "out.csv"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(folder.read("out.csv").startsWith("time,node,x,y,z,C\n5,1,0,0,0,1\n"));
-    EXPECT_FALSE(QFile::exists(folder.path("out.csv.partial")));
+    EXPECT_EQ(QDir(folder.path(".")).entryList({"*.partial"}, QDir::Files), QStringList());
     expectNoSanitizerReport(run);
 }
 
@@ -276,9 +181,33 @@ TEST(KavraRun, InterruptKeepsTheEarlierResultAndTheStepsDone)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
     EXPECT_TRUE(err.contains("Interrupted")) << err.toStdString();
-    EXPECT_TRUE(err.contains(folder.path("out.csv.partial")) || err.contains("out.csv.partial")) << err.toStdString();
+    const QString kept = folder.keptFile(err);
+    EXPECT_TRUE(kept.startsWith("out.csv.") && kept.endsWith(".partial")) << err.toStdString();
     EXPECT_EQ(folder.read("out.csv"), previousResult);
-    EXPECT_TRUE(folder.read("out.csv.partial").startsWith("time,node,x,y,z,C\n0,1,"));
+    EXPECT_TRUE(folder.read(kept).startsWith("time,node,x,y,z,C\n0,1,"));
+}
+
+TEST(KavraRun, PhaseTimesAddUpToTheRunAndChangeNoResult)
+{
+    const ModelFolder folder("model = base()");
+    const Outcome plain = folder.run({"model.lua", "-o", "plain.csv"});
+    const Outcome timed = folder.run({"model.lua", "-o", "timed.csv", "--phase-times"});
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    ASSERT_EQ(timed.status, 0) << timed.err.toStdString();
+    EXPECT_EQ(folder.read("timed.csv"), folder.read("plain.csv"));
+    EXPECT_FALSE(plain.err.contains("phase "));
+    double sum = 0.0, total = 0.0;
+    for (const char* name : {"script", "load", "pattern", "assembly", "factorisation", "solves", "steps", "output",
+                             "other", "total"}) {
+        const QRegularExpressionMatch line =
+            QRegularExpression(QStringLiteral("^phase %1 +([0-9.]+)$").arg(name), QRegularExpression::MultilineOption)
+                .match(timed.err);
+        ASSERT_TRUE(line.hasMatch()) << name << "\n" << timed.err.toStdString();
+        const double seconds = line.captured(1).toDouble();
+        EXPECT_GE(seconds, 0.0) << name;
+        (QLatin1String(name) == QLatin1String("total") ? total : sum) += seconds;
+    }
+    EXPECT_NEAR(sum, total, 0.01);
 }
 
 TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)
@@ -286,7 +215,7 @@ TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)
     const ModelFolder folder("model = base()");
     const Outcome help = folder.run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--plugin-info", "--output", "--plugins", "model"})
+    for (const char* word : {"--plugin-info", "--output", "--plugins", "--phase-times", "model"})
         EXPECT_TRUE(help.out.contains(word)) << word;
     const Outcome info = folder.run({"--plugin-info"});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();

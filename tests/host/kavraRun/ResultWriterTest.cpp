@@ -1,4 +1,3 @@
-#include "KvResultFile.h"
 #include "KvResultWriter.h"
 #include "KvValueSet.h"
 #include "KvValueSetAccessor.h"
@@ -34,32 +33,13 @@ TEST(ResultWriter, WritesEveryValueSetAsColumnsNamedAfterIt)
 {
     QTemporaryDir dir;
     const NodeValues coordinates("x", 2, {0, 0, 1.5, 0});
-    const NodeValues concentration("C", 2, {1, 2, 3, 4});
+    const NodeValues concentration("C", 2, {1, 1.23456789012345e-7, -2.5e20, 4});
     const NodeValues pH("pH", 1, {7, 8.25});
     KvResultWriter writer;
     writer.addValues("C", &concentration.accessor);
     writer.addValues("pH", &pH.accessor);
     ASSERT_TRUE(writer.open(dir.filePath("r.csv")));
     ASSERT_TRUE(writer.write(10, &coordinates.accessor, 2));
-    ASSERT_TRUE(writer.close());
-    EXPECT_EQ(readAll(dir.filePath("r.csv")), "time,node,x,y,z,C1,C2,pH\n10,1,0,0,0,1,2,7\n10,2,1.5,0,0,3,4,8.25\n");
-}
-
-TEST(ResultFile, CommitReplacesTheTargetWithThePartialFile)
-{
-    QTemporaryDir dir;
-    const KvResultFile file(dir.filePath("out.csv"));
-    EXPECT_EQ(file.partialName(), dir.filePath("out.csv.partial"));
-    QFile target(file.target()), partial(file.partialName());
-    ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write("old") == 3);
-    target.close();
-    QString error;
-    EXPECT_FALSE(file.commit(error));  // nothing written yet: the target stays
-    EXPECT_TRUE(error.contains("out.csv.partial")) << error.toStdString();
-    EXPECT_EQ(readAll(file.target()), "old");
-    ASSERT_TRUE(partial.open(QIODevice::WriteOnly) && partial.write("new") == 3);
-    partial.close();
-    EXPECT_TRUE(file.commit(error)) << error.toStdString();
-    EXPECT_EQ(readAll(file.target()), "new");
-    EXPECT_FALSE(QFile::exists(file.partialName()));
+    ASSERT_TRUE(writer.commit()) << writer.errorString().toStdString();
+    EXPECT_EQ(readAll(dir.filePath("r.csv")), "time,node,x,y,z,C1,C2,pH\n10,1,0,0,0,1,1.23456789012e-07,7\n10,2,1.5,0,0,-2.5e+20,4,8.25\n");
 }

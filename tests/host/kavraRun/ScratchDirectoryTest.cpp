@@ -1,5 +1,7 @@
 #include "KvScratchDirectory.h"
 
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,18 +9,6 @@
 #include <QTemporaryDir>
 
 namespace {
-QByteArray readAll(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeFile(const QString& name, const QByteArray& content)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 // Runs the test in a working folder of its own and comes back after.
 struct WorkingFolder
 {

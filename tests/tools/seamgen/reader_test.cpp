@@ -84,8 +84,25 @@ const ReadCase read_cases[] = {
      " ERROR in %END_DAT, line 8: the reading ends here with no %NODES section before it"},
     {"NodesAfterTheCompletingBlock", general + "4 1 1 2 4 1\n" + line_faces + "%ELEMENTS\n1 0\nx\n1 1 1 1\n" + nodes,
      " ERROR in %ELEMENTS record 1, line 11: the reading ends here with no %NODES section before it"},
+    // A node listed twice is refused, with or without the same coordinates, in one section or two.
     {"NodeRecordRepeated", header + "%NODES\nnodes\n1 0 0 0\n2 1 0 0\n3 0 0 0\n3 1 0 0\n%END_DAT\n",
-     " ERROR in %END_DAT, line 14: node 4 of %FACE_DATA record 2 has no record in %NODES"},
+     " ERROR in %NODES record 4, line 13: node 3 is listed twice, first in record 3, line 12"},
+    {"NodeRecordRepeatedAlike", header + "%NODES\nnodes\n1 0 0 0\n2 1 0 0\n2 1 0 0\n4 1 0 0\n%END_DAT\n",
+     " ERROR in %NODES record 3, line 12: node 2 is listed twice, first in record 2, line 11"},
+    {"NodesInASecondSection", header + nodes + "%NODES\nnodes\n4 1 0 0\n3 0 0 0\n2 1 0 0\n1 0 0 0\n%END_DAT\n",
+     " ERROR in %NODES record 1, line 16: node 4 is listed twice, first in record 4, line 13"},
+    // An integer beyond 32 bits is named out of range; one with letters stays no integer.
+    {"IntegerAboveRange", header + "%NODES\nnodes\n2147483648 0 0 0\n",
+     " ERROR in %NODES record 1, line 10: value \"2147483648\" is out of range: the largest integer is 2147483647"},
+    {"IntegerBelowRange", header + "%NODES\nnodes\n-99999999999999999999999 0 0 0\n",
+     " ERROR in %NODES record 1, line 10: value \"-99999999999999999999999\" is out of range: the smallest integer is "
+     "-2147483648"},
+    {"LongIntegerWithLetters", header + "%NODES\nnodes\n99999999999x 0 0 0\n",
+     " ERROR in %NODES record 1, line 10: value \"99999999999x\" is not an integer"},
+    // A byte-order mark is passed over at the start of the file only.
+    {"ByteOrderMark", "\xEF\xBB\xBF" + header + nodes + "%END_DAT\n", ""},
+    {"ByteOrderMarkLater", header + "\xEF\xBB\xBF" + nodes + "%END_DAT\n",
+     " ERROR in %END_DAT, line 14: the reading ends here with no %NODES section before it"},
     // Records short of their count meet the next keyword; more face records than counted are refused.
     {"FewerFaceRecords", general + "4 0 1 2 4 2\n" + line_faces + nodes,
      " ERROR in %FACE_DATA record 3, line 8: the face pair count 2 of %GENERAL_DATA asks for 4 records, but "

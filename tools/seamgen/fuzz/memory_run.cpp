@@ -37,15 +37,15 @@ MemoryReading read_in_memory(const std::string& content) {
     context.base_name = "mesh";
     std::string reason;
     context.input = files.open_input(input_name, reason);
-    context.report = files.create_output("mesh.out");
+    context.report = files.create_temporary("mesh.out", context.report_temporary, reason);
     MemoryReading reading;
     try {
         read_int_file(context);
     } catch (const RunStop& stop) {
         reading.status = stop.status;
     }
-    reading.report = files.files["mesh.out"];
-    reading.lua_created = files.files.count("mesh_intMesh.lua.tmp") > 0;
+    reading.report = files.files[context.report_temporary];
+    reading.lua_created = !context.lua_temporary.empty();
     reading.mesh = std::move(context.mesh);
     return reading;
 }

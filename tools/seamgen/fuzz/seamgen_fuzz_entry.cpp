@@ -24,9 +24,11 @@ int seamgen_fuzz_one(const std::uint8_t* data, std::size_t size) {
     const int status = run.status;
     if (status < exit_ok || status > exit_no_partner) std::abort();
 
-    // Only a successful run leaves a Lua file, and never its temporary one.
+    // Only a successful run leaves a Lua file, and never a temporary one.
     const auto lua = run.files.find("mesh_intMesh.lua");
-    if (run.files.count("mesh_intMesh.lua.tmp") > 0 || (lua != run.files.end() && status != exit_ok)) std::abort();
+    if (run.files.count("mesh_intMesh.lua.tmp") > 0 || run.files.count("mesh.out.tmp") > 0 ||
+        (lua != run.files.end() && status != exit_ok))
+        std::abort();
 
     const MemoryReading reading = read_in_memory(content);
     // Every interface element of a successful run is in the Lua file.

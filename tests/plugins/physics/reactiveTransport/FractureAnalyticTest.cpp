@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTextStream>
+
 #include <cstdio>
 
 using namespace NetworkMeshes;
@@ -96,4 +99,104 @@ TEST(FractureExchange, MidPlaneApproachesTheMeanOfItsFaces)
     }
     report("type 10 exchange with the faces", error);
     EXPECT_LT(error, 1e-5);
+}
+
+namespace {
+// A 2-D fracture of 20 type 9 cells along x from 0 to 1, between two blocks of quadrilaterals,
+// as SEAMGEN writes it for data/fracture-2d/fracture.int: the blocks' nodes, no cells of their
+// own, and SEAMGEN's elements, whose facing nodes are those of the two blocks.
+const QString fracture2d = QStringLiteral(KAVRA_TEST_DATA_DIR "/fracture-2d");
+
+QString seamgenNodes()
+{
+    QFile file(fracture2d + "/fracture.int");
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    QTextStream in(&file);
+    QStringList nodes;
+    bool inNodes = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith('%')) {
+            inNodes = line == "%NODES";
+            if (inNodes)
+                in.readLine();  // the column header
+        } else if (inNodes) {
+            const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+            nodes << "{" + words.mid(1, 2).join(", ") + "}";
+        }
+    }
+    return "{" + nodes.join(", ") + "}";
+}
+
+// SEAMGEN's elements, or the same with each facing pair merged into one node as
+// docs/modelling.md shows it.
+QString seamgenGroups(bool merged)
+{
+    const QString load = QString("dofile('%1/fracture_intMesh.lua')").arg(fracture2d);
+    if (!merged)
+        return load;
+    return "(function() local fracture = " + load + R"(
+  local same = {}
+  local function root(n) while same[n] do n = same[n] end return n end
+  for _, group in ipairs(fracture) do
+    for _, e in ipairs(group) do
+      for _, pair in ipairs({ { 1, 4 }, { 2, 3 } }) do
+        local a, b = root(e[pair[1]]), root(e[pair[2]])
+        if a ~= b then same[b] = a end
+      end
+    end
+  end
+  for _, group in ipairs(fracture) do
+    for _, e in ipairs(group) do
+      for k = 1, 4 do e[k] = root(e[k]) end
+    end
+  end
+  return fracture end)())";
+}
+
+// Held at 1 at x = 0 (edge 4 of cell 1 ends on its node 0 there), closed at x = 1.
+QString seamgenFracture(bool merged, double D, double R, double stop, double step)
+{
+    return model(QString("{ nodes = %1, cells = {}, groups = %2 }").arg(seamgenNodes(), seamgenGroups(merged)),
+                 interfacePhysics(2, QString("D = %1, k = %2, phi = %3").arg(D).arg(R).arg(phi), cellEntries(1, {4}, "C", "1")),
+                 QString("{ start = 0, stop = %1, step = %2 }").arg(stop).arg(step));
+}
+}
+
+TEST(SeamgenFracture2d, UnsharedFacingNodesAreRefusedByName)
+{
+    // Only the inlet's pair (22, 43) is tied, by its prescribed node.
+    ModelRunner runner(seamgenFracture(false, 2e-5, R, 1e4, 50));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    ASSERT_FALSE(runner.run());
+    EXPECT_EQ(runner.error().toStdString(),
+              "The linear system cannot be solved at time 50 (step 1): the facing nodes 23 and 44 of cell 1, "
+              "24 and 45 of cell 2, 25 and 46 of cell 3 (20 pairs in all) enter the equations only through "
+              "their mean, so that their difference is undetermined: an interface cell of type 9 carries no "
+              "transfer between its faces, and no other cell and no prescribed value ties these nodes. Merge "
+              "each facing pair into one node (docs/modelling.md, \"Interface (fracture) cells\")");
+}
+
+TEST(SeamgenFracture2d, MergedFacingNodesFollowTheSeriesSolution)
+{
+    // phi R c_t = phi D c_xx on [0, L], c(0) = 1, c_x(L) = 0, c = 0 at first: with a = D / R,
+    // c = 1 - sum 4 / (m pi) sin(m pi x / (2 L)) exp(-m^2 pi^2 a t / (4 L^2)) over odd m.
+    const double D = 2e-5, L = 1.0, endTime = 2e4, a = D / R;  // the far end shows: a t / L^2 = 0.2
+    ModelRunner runner(seamgenFracture(true, D, R, endTime, 50));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    ASSERT_TRUE(runner.run()) << runner.error().toStdString();
+    const arma::mat X = runner.coordinates();
+    const arma::vec C = runner.species(0);
+    double error = 0.0;
+    for (int node = 21; node < 42; ++node) {  // the nodes of the first face (22 to 42)
+        const double x = X(arma::uword(node), 0);
+        double exact = 1.0;
+        for (int m = 1; m < 200; m += 2)
+            exact -= 4.0 / (m * M_PI) * std::sin(m * M_PI * x / (2 * L)) *
+                     std::exp(-m * m * M_PI * M_PI * a * endTime / (4 * L * L));
+        error = std::max(error, std::abs(C(arma::uword(node)) - exact));
+    }
+    report("SEAMGEN's 2-D fracture, facing nodes merged, against the series", error);
+    EXPECT_LT(error, 1e-3);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using namespace TransportModels;
 
 namespace {
@@ -45,6 +47,7 @@ struct FailingRun
     QStringList words;  // in the message
     QString attributes = "reactionMatrix = {{0}}";
     QString initial = "0";
+    int assemblies = -1;  // checked when given
 };
 }
 
@@ -103,6 +106,27 @@ const FailingRun failingRuns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Models, FailingRuns, ::testing::ValuesIn(failingRuns),
                          [](const ::testing::TestParamInfo<FailingRun>& info) { return std::string(info.param.name); });
+
+TEST(FailingRuns, SingularSystemNamesTheUnknownsFoundDependent)
+{
+    // Steady, no condition: species 1 decays, species 2 only disperses and is known up to a
+    // constant, one unknown short. No row is empty; the factorisation names one unknown of
+    // species 2.
+    ModelRunner runner(model(StructuredMesh(KvQuad4, {4, 1, 1}, {1.0, 0.25, 1.0}).lua(),
+                             "{ type = 'linear', attributes = { reactionMatrix = {{-1e-3, 0}, {0, 0}} },"
+                             " properties = {{ D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0} }},"
+                             " stateVars = { C = {1, 1} } }",
+                             "{ steady = true, solver = 'direct' }"));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    ASSERT_FALSE(runner.run());
+    const QRegularExpression found("The linear system could not be solved in the steady solve: the matrix is "
+                                   "singular: the factorisation found the unknowns of nodes (\\d+) \\(species 2\\) "
+                                   "dependent on the others\\. Likely causes");
+    const QRegularExpressionMatch match = found.match(runner.error());
+    ASSERT_TRUE(match.hasMatch()) << runner.error().toStdString();
+    EXPECT_GE(match.captured(1).toInt(), 1);
+    EXPECT_LE(match.captured(1).toInt(), runner.numNodes());
+}
 
 TEST(FailingRuns, ModelFunctionErrorsAreNotReportedAsASolveFailure)
 {
@@ -167,6 +191,7 @@ struct Reuse
     int blocks = 1;  // species solved apart
     QString inlet = "1";
     QString initial = "0";
+    int assemblies = -1;  // checked when given
 };
 }
 
@@ -193,6 +218,8 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
         if (!fresh) {
             EXPECT_EQ(process->numFactorisations(), c.factorisations);
             EXPECT_EQ(process->numBlocks(), c.blocks);
+            if (c.assemblies >= 0)
+                EXPECT_EQ(process->numAssemblies(), c.assemblies);
         }
         results[fresh] = runner.values();
     }
@@ -200,21 +227,28 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
 }
 
 const Reuse reuses[] = {
-    {"ConstantCoefficients", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 10, 10}, 1},
+    // Constant arrays are assembled once.
+    {"ConstantCoefficients", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 10, 10}, 1,
+     "reactionMatrix = {{0}}", 1, "1", "0", 1},
     // Times that a tenth does not add up to exactly are still one step.
-    {"StepOfATenth", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", std::vector<double>(12, 0.1), 1},
-    {"StepChanges", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 20, 10}, 3},
+    {"StepOfATenth", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", std::vector<double>(12, 0.1), 1,
+     "reactionMatrix = {{0}}", 1, "1", "0", 1},
+    // The factorisation of the step before the last is kept: a step back to it costs none.
+    {"StepChanges", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 20, 10}, 2},
+    {"ShortStepsBetweenRegularOnes", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 3, 10, 7, 10, 10}, 3},
+    {"ShortStepsWithChangingCoefficients",
+     "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 + 1e-3 * t end", {10, 3, 10}, 3},
     {"FunctionConstantInTime", "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 end",
      {10, 10, 10}, 1},
     {"PorosityChangesInTime",
      "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 + 1e-3 * t end", {10, 10, 10}, 3},
     // Species that no array couples share the factorisation of their common matrix, or each
     // have their own; coupled species are one system.
-    {"UncoupledSpeciesAlike", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 3,
+    {"UncoupledSpeciesAlike", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 2,
      "reactionMatrix = {{-1e-3, 0, 0}, {0, -1e-3, 0}, {0, 0, -1e-3}}", 3, "{1, 0.5, 0.25}", "{0, 0, 0}"},
-    {"UncoupledSpeciesWithOwnRates", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 9,
+    {"UncoupledSpeciesWithOwnRates", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 6,
      "reactionMatrix = {{-1e-3, 0, 0}, {0, -2e-3, 0}, {0, 0, 0}}", 3, "{1, 0.5, 0.25}", "{0, 0, 0}"},
-    {"CoupledSpecies", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 3,
+    {"CoupledSpecies", "D = 1e-3, k = 1, phi = 0.3, h = 1, v = {1e-3, 0}", {10, 10, 20, 10}, 2,
      "reactionMatrix = {{-1e-3, 0, 0}, {1e-3, -2e-3, 0}, {0, 2e-3, 0}}", 1, "{1, 0.5, 0.25}", "{0, 0, 0}"},
     {"UncoupledSpeciesChangingInTime",
      "D = 1e-3, k = 1, h = 1, v = {1e-3, 0}, phi = function(x, y, z, t) return 0.3 + 1e-3 * t end", {10, 10, 10}, 3,

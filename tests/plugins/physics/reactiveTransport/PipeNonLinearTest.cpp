@@ -1,4 +1,5 @@
 // End-to-end runs of the pipe non-linear reaction "pipeNonLinearReaction" against closed forms.
+#include "KvpFemProcess.h"
 #include "NetworkMeshes.h"
 #include "TransportModels.h"
 
@@ -84,29 +85,70 @@ TEST_P(WallDissolution, BatchFollowsTheRateLaw)
 INSTANTIATE_TEST_SUITE_P(Regimes, WallDissolution, ::testing::ValuesIn(batches),
                          [](const ::testing::TestParamInfo<BatchCase>& info) { return "Case" + std::to_string(info.index); });
 
-TEST(WallDissolution, SteadyPlugFlowFollowsTheRateLawInTravelTime)
+namespace {
+// The plug flow pipe of the tests below: 100 cells along t over 1 m, clean water at its inlet.
+const arma::vec plugFlowDirection = direction({2.0, -1.0, 2.0});
+const Mesh plugFlowMesh = pipeChain(KvLine2, 100, 1.0, plugFlowDirection);
+
+QString plugFlowPipe(double v, double Cs, const QString& time)
 {
-    // v dc/ds = 4 rate / d: the batch law with the time s / v, through both regimes. The run
-    // steps until the flow has crossed the pipe many times. The dispersion D0, which the
-    // correction f needs, shifts the profile by some 1e-4 of Ceq.
-    const double v = 1e-5, Cs = 0.5, length = 1.0;
-    const arma::vec t = direction({2.0, -1.0, 2.0});
-    const Mesh mesh = pipeChain(KvLine2, 100, length, t);
     QStringList velocity;
-    for (double x : arma::vec(v * t))
+    for (double x : arma::vec(v * plugFlowDirection))
         velocity << QString::number(x, 'g', 17);
     const QString physics =
         QString("{ type = 'pipeNonLinearReaction', properties = {{ %1 }}, stateVars = { C = 0 },"
                 " bc = { { type = 'fixed concentration / cell', cells = {{ cell = 1, Cells_Node = 0, C = 0 }} },"
                 "        { type = 'surface flux / cell', cells = {{ cell = 100, Cells_Node = 1, q = 0 }} } } }")
             .arg(properties(Cs, "{" + velocity.join(",") + "}"));
-    ModelRunner runner(model(mesh.lua, physics, "{ start = 0, stop = 3e6, step = 5000, theta = 1 }"));
+    return model(plugFlowMesh.lua, physics, time);
+}
+}
+
+TEST(WallDissolution, SteadyPlugFlowFollowsTheRateLawInTravelTime)
+{
+    // v dc/ds = 4 rate / d: the batch law with the time s / v, through both regimes. The run
+    // steps until the flow has crossed the pipe many times. The dispersion D0, which the
+    // correction f needs, shifts the profile by some 1e-4 of Ceq.
+    const double v = 1e-5, Cs = 0.5;
+    ModelRunner runner(plugFlowPipe(v, Cs, "{ start = 0, stop = 3e6, step = 5000, theta = 1 }"));
     ASSERT_TRUE(runner.load()) << runner.error().toStdString();
     ASSERT_TRUE(runner.run()) << runner.error().toStdString();
     const arma::vec C = runner.species(0);
     double error = 0.0;
     for (arma::uword i = 0; i < C.n_elem; ++i)
-        error = std::max(error, std::abs(C(i) - dissolution(0.0, mesh.along(i) / v, Cs, 4.0 * f * Ko / d)));
+        error = std::max(error, std::abs(C(i) - dissolution(0.0, plugFlowMesh.along(i) / v, Cs, 4.0 * f * Ko / d)));
     report("pipe wall, steady plug flow", error);
     EXPECT_LT(error, 1e-4);
+}
+
+TEST(WallDissolution, SteadyRunReachesTheStateTheTransientRunSettlesAt)
+{
+    // The wall source depends on C: the steady solve iterates until it no longer changes.
+    // The transient run steps through some 30 crossings of the flow to its steady state.
+    const double v = 1e-5, Cs = 0.5;
+    ModelRunner transient(plugFlowPipe(v, Cs, "{ start = 0, stop = 3e6, step = 5000, theta = 1 }"));
+    ModelRunner steady(plugFlowPipe(v, Cs, "{ steady = true }"));
+    for (ModelRunner* runner : {&transient, &steady}) {
+        ASSERT_TRUE(runner->load()) << runner->error().toStdString();
+        ASSERT_TRUE(runner->run()) << runner->error().toStdString();
+    }
+    const arma::vec a = transient.species(0), b = steady.species(0);
+    std::printf("[ value    ] pipe wall outlet: steady %.6f, transient %.6f\n", b(b.n_elem - 1), a(a.n_elem - 1));
+    report("pipe wall, steady against the transient run's end", arma::abs(a - b).max());
+    EXPECT_GT(a.max(), 0.8);
+    EXPECT_LT(arma::abs(a - b).max(), 1e-8 * Ceq);
+}
+
+TEST(WallDissolution, SteadySolveThatDoesNotConvergeSaysSo)
+{
+    ModelRunner runner(plugFlowPipe(1e-5, 0.5, "{ steady = true }"));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    KvpFemProcess process(runner.model().physics(), &runner.model().simulationData(), KvLogCategory("Kavra"));
+    process.setSteadyIterationLimit(2);
+    EXPECT_FALSE(process.solveSteady());
+    EXPECT_NE(process.error().indexOf("The steady solve did not converge: the coefficients depend on the solution, "
+                                      "and after 2 iterations the last one still changed it by "),
+              -1)
+        << process.error().toStdString();
+    EXPECT_NE(process.error().indexOf("(the tolerance is 1e-10)"), -1) << process.error().toStdString();
 }

@@ -93,6 +93,41 @@ bool KvModelValue::matches(const KvValueInfo& info, const QList<KvpFemPhysicsCom
     return false;
 }
 
+QString KvModelValue::shapeText(const KvpFemPhysicsCommon::ValueShape& shape, int dimension)
+{
+    switch (shape.kind) {
+    case 0:
+        return QStringLiteral("scalar");
+    case 1:
+        if (shape.rows == -2)
+            return dimension > 0 ? QStringLiteral("vector of %1 (the model dimension)").arg(dimension)
+                                 : QStringLiteral("vector of the model dimension");
+        return shape.rows > 0 ? QStringLiteral("vector of %1").arg(shape.rows) : QStringLiteral("vector");
+    default:
+        return QStringLiteral("matrix");
+    }
+}
+
+QString KvModelValue::shapesText(const QList<KvpFemPhysicsCommon::ValueShape>& shapes, int dimension)
+{
+    QStringList texts;
+    for (const KvpFemPhysicsCommon::ValueShape& shape : shapes)
+        texts << shapeText(shape, dimension);
+    return texts.isEmpty() ? QStringLiteral("scalar") : texts.join(" or ");
+}
+
+QString KvModelValue::shapeOf(const KvValueInfo& info)
+{
+    switch (info.kind()) {
+    case KvValueInfo::Scalar:
+        return QStringLiteral("scalar");
+    case KvValueInfo::Vector:
+        return QStringLiteral("vector of %1").arg(info.rows());
+    default:
+        return QStringLiteral("%1 x %2 matrix").arg(info.rows()).arg(info.cols());
+    }
+}
+
 QVariant KvModelValue::attributeValue(const QVariant& value, int kind)
 {
     switch (kind) {

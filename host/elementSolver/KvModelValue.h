@@ -21,6 +21,13 @@ public:
     // True when the value's shape is one of the record's shapes (rows -2: the model dimension).
     static bool matches(const KvValueInfo& info, const QList<KvpFemPhysicsCommon::ValueShape>& shapes,
                         int dimension);
+    // A record's shape in words ("scalar", "vector of 2", "matrix"); dimension 0 leaves a vector
+    // of the model dimension unresolved.
+    static QString shapeText(const KvpFemPhysicsCommon::ValueShape& shape, int dimension = 0);
+    // The record's shapes joined ("scalar or vector of 2").
+    static QString shapesText(const QList<KvpFemPhysicsCommon::ValueShape>& shapes, int dimension = 0);
+    // A value's shape in words ("scalar", "vector of 3", "3 x 2 matrix").
+    static QString shapeOf(const KvValueInfo& info);
     // The model's attribute value converted to the attribute's kind (1 bool, 3 number, 4 text,
     // 8 matrix); an invalid variant when it cannot be converted.
     static QVariant attributeValue(const QVariant& value, int kind);

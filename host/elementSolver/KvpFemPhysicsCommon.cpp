@@ -173,7 +173,8 @@ bool KvpFemPhysicsCommon::checkAndLoadPropertyAccessors(LuaTable& definition)
     for (const Value& record : metaList<ValueList>(physicsMetaDataMap(), "properties")) {
         std::unique_ptr<KvValueTable> table;
         int given = 0;
-        for (const LuaTable& material : materials) {
+        for (int m = 0; m < materials.size(); ++m) {
+            const LuaTable& material = materials[m];
             const QVariant raw = material.getField(record.name);
             if (!raw.isValid())
                 continue;
@@ -182,7 +183,11 @@ bool KvpFemPhysicsCommon::checkAndLoadPropertyAccessors(LuaTable& definition)
             if (!KvModelValue::read(raw, value, error))
                 return loadFailure(QStringLiteral("property \"%1\": %2").arg(record.name, error));
             if (!KvModelValue::matches(value.info, record.shapes, _dimension))
-                return loadFailure(QStringLiteral("property \"%1\" has a shape it cannot take").arg(record.name));
+                return loadFailure(QStringLiteral("property \"%1\" of material %2 is a %3; it must be a %4")
+                                       .arg(record.name)
+                                       .arg(m + 1)
+                                       .arg(KvModelValue::shapeOf(value.info),
+                                            KvModelValue::shapesText(record.shapes, _dimension)));
             if (!table)
                 table = std::make_unique<KvValueTable>(tableOf(value, record.name));
             else if (!sameShape(table->info(), value.info))

@@ -9,6 +9,7 @@
 #include "KvValueSet.h"
 #include "KvpCellMeshData.h"
 #include "KvpCellShapeCheck.h"
+#include "KvpDuplicateCells.h"
 #include "KvpMeshData.h"
 #include "KvpMeshTableReader.h"
 #include "LuaStackBalancer.h"
@@ -74,7 +75,17 @@ bool KvpMeshLoader::checkCells(const KvpMeshTable& table) const
                             .arg(int(type))
                             .arg(KvCellGeometry(type).name(), problem));
     }
-    return true;
+    if (!_refusesDuplicateCells)
+        return true;
+    const auto [again, first] = kvpDuplicateCell(table);
+    if (again < 0)
+        return true;
+    const KvCellType type = table.cellTypes[size_t(again)];
+    return fail(QStringLiteral("cell %1 (type %2, a %3) cannot be used: it has the same nodes as cell %4")
+                    .arg(again + 1)
+                    .arg(int(type))
+                    .arg(KvCellGeometry(type).name())
+                    .arg(first + 1));
 }
 
 bool KvpMeshLoader::loadNodes(const KvpMeshTable& table, KvMesh* mesh, KvpMeshData* nodeData) const

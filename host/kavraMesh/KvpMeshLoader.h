@@ -50,7 +50,8 @@ struct KvpMeshTable;
 // of the loader's log category, naming the field and the item (1-based); a cell that the mesh
 // refuses leaves the cells before it loaded. A cell of a type made for more dimensions than the
 // mesh has, with a repeated node, or without length, area or volume is refused before anything
-// is loaded.
+// is loaded, and so is a cell listed twice (the type and the nodes of an earlier cell, in any
+// order) unless the mesh refuses such cells itself (setRefusesDuplicateCells(false)).
 class KvpMeshLoader
 {
 public:
@@ -61,9 +62,11 @@ public:
                               KvCellAllocator allocator);
 
     KvSimulationData* simulationData() const { return _simulationData; }
+    void setRefusesDuplicateCells(bool refuses) { _refusesDuplicateCells = refuses; }
 
 private:
-    // Refuses a cell whose type does not fit the mesh's dimension or whose shape is degenerate.
+    // Refuses a cell whose type does not fit the mesh's dimension, whose shape is degenerate, or
+    // that is listed twice.
     bool checkCells(const KvpMeshTable& table) const;
     bool loadNodes(const KvpMeshTable& table, KvMesh* mesh, KvpMeshData* nodeData) const;
     bool loadCells(KvpMeshTable& table, KvCellMesh* mesh, KvpCellMeshData* cellData, KvCellAllocator allocator) const;
@@ -71,4 +74,5 @@ private:
 
     KvSimulationData* _simulationData;
     KvLogCategory _logger;
+    bool _refusesDuplicateCells = true;
 };

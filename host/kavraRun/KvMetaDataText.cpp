@@ -2,6 +2,7 @@
 
 #include "KvCellGeometry.h"
 #include "KvComputedValues.h"
+#include "KvModelValue.h"
 #include "KvpFemPhysicsCommon.h"
 
 #include <QStringList>
@@ -9,20 +10,6 @@
 typedef KvpFemPhysicsCommon P;
 
 namespace {
-QString shapeText(const P::ValueShape& shape)
-{
-    switch (shape.kind) {
-    case 0:
-        return QStringLiteral("scalar");
-    case 1:
-        if (shape.rows == -2)
-            return QStringLiteral("vector of the model dimension");
-        return shape.rows > 0 ? QStringLiteral("vector of %1").arg(shape.rows) : QStringLiteral("vector");
-    default:
-        return QStringLiteral("matrix");
-    }
-}
-
 QString requiredText(const P::Condition& condition)
 {
     if (condition.kind == 1)
@@ -35,10 +22,7 @@ QString requiredText(const P::Condition& condition)
 // markComputed: say so when the physics computes the value itself.
 QString valueText(const P::Value& value, bool markComputed = false)
 {
-    QStringList shapes;
-    for (const P::ValueShape& shape : value.shapes)
-        shapes << shapeText(shape);
-    QStringList parts{shapes.isEmpty() ? QStringLiteral("scalar") : shapes.join(" or ")};
+    QStringList parts{KvModelValue::shapesText(value.shapes)};
     if (!value.unit.isEmpty())
         parts << value.unit;
     parts << requiredText(value.condition);

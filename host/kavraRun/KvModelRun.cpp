@@ -1,7 +1,10 @@
 #include "KvModelRun.h"
 
+#include "KvConcentrationRange.h"
+#include "KvDiscretisationNotes.h"
 #include "KvElementMesh.h"
 #include "KvInterrupt.h"
+#include "KvMeshNotes.h"
 #include "KvModelValidator.h"
 #include "KvOutputInstant.h"
 #include "KvPluginObjectFactory.h"
@@ -148,8 +151,11 @@ bool KvModelRun::loadModel()
     if (!_times.read(_model.getField("time").value<LuaTable>(), error))
         return fail(error);
     _simulationData.setTimes(_times.start, 0.0);
-    return createPhysics(physicsDefinition) && createMesh(meshDefinition) && loadPhysics(physicsDefinition)
-           && readOutput();
+    if (!(createPhysics(physicsDefinition) && createMesh(meshDefinition) && loadPhysics(physicsDefinition)
+          && readOutput()))
+        return false;
+    _notices << kvMeshNotes(*_mesh) << kvDiscretisationNotes(*_physics, _times.steady ? 0.0 : _times.step);
+    return true;
 }
 
 bool KvModelRun::runCheckScript(const QString& pluginName, const char* function, const LuaTable& table,
@@ -187,8 +193,13 @@ bool KvModelRun::createMesh(LuaTable& definition)
         _mesh = mesh;
     } else {
         KvPluginObjectFactory* factory = _plugins.factory(plugin);
-        if (!factory)
-            return fail(QStringLiteral("No mesh plug-in named \"%1\"").arg(plugin));
+        if (!factory) {
+            const QStringList known = _plugins.pluginNamesMaking("Mesh");
+            return fail(QStringLiteral("mesh.plugin = \"%1\": no mesh plug-in has that name; %2 (without mesh.plugin "
+                                       "the host's own mesh holds the mesh)")
+                            .arg(plugin, known.isEmpty() ? QStringLiteral("the plug-in folder holds none")
+                                                         : "known mesh plug-ins are \"" + known.join("\", \"") + '"'));
+        }
         _meshObject.reset(factory->createPluginObject("Mesh", "elem", &_simulationData, "mesh", ""));
         _mesh = dynamic_cast<KvElementMesh*>(_meshObject.get());
         if (!_mesh)
@@ -295,7 +306,8 @@ bool KvModelRun::run(const QString& outputFile)
     bool ok = false;
     try {
         const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Steps);
-        ok = _times.steady ? process.solveSteady() && output(_simulationData.currentTime())
+        _range = std::make_unique<KvConcentrationRange>(*_physics);
+        ok = _times.steady ? process.solveSteady() && reached() && output(_simulationData.currentTime())
                            : stepInTime(process, output, {writer.partialName()});
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("The run stopped at time %1: %2").arg(_simulationData.currentTime()).arg(e.what()));
@@ -313,7 +325,15 @@ bool KvModelRun::run(const QString& outputFile)
         }
         return false;
     }
+    if (const QString note = _range->note(); !note.isEmpty())
+        _notices << note;
     return outputFile.isEmpty() || writer.commit() || fail(writer.errorString());
+}
+
+bool KvModelRun::reached()
+{
+    _range->reached(_simulationData.currentTime());
+    return true;
 }
 
 bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output,
@@ -343,6 +363,7 @@ bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(dou
             return failure(QStringLiteral("The run failed in step %1 of %2, from time %3").arg(i).arg(steps).arg(step.from));
         kvCarryPorosity(*_physics);
         _simulationData.setTimes(step.to, step.from);
+        reached();
         if (step.output)
             ok = instant.reached(step.to);
         progress.update(i, step.to);

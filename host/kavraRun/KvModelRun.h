@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class KvConcentrationRange;
 class KvElementMesh;
 class KvPluginObject;
 class KvpFemPhysicsCommon;
@@ -57,7 +58,8 @@ public:
     void showProgress(bool show) { _showProgress = show; }
 
     const QString& error() const { return _error; }
-    // What loading let pass but the modeller should know.
+    // What loading let pass but the modeller should know (the mesh's and the discretisation's
+    // notes among them), then what a successful run adds (concentrations out of range).
     const QStringList& notices() const { return _notices; }
     KvElementMesh* mesh() const { return _mesh; }
     KvpFemPhysicsCommon* physics() const { return _physics; }
@@ -85,6 +87,8 @@ private:
     bool loadPhysics(LuaTable& definition);
     bool readOutput();
     bool openOutput(const QString& outputFile, KvResultWriter& writer);
+    // Takes the state of the time reached into the range of concentrations; true.
+    bool reached();
     // The time loop; ownFiles are files the run itself writes.
     bool stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output, const QStringList& ownFiles);
     // Runs a plug-in's embedded script and calls its check function with the given table.
@@ -109,4 +113,5 @@ private:
     bool _showProgress = false;
     QString _error;
     QStringList _notices;
+    std::unique_ptr<KvConcentrationRange> _range;
 };

@@ -79,6 +79,15 @@ QStringList KvPluginRegistry::pluginNames() const
     return names;
 }
 
+QStringList KvPluginRegistry::pluginNamesMaking(const QString& category) const
+{
+    QStringList names;
+    for (const Plugin& plugin : _plugins)
+        if (!plugin.factory->objectTypes(category).isEmpty())
+            names << plugin.factory->pluginName();
+    return names;
+}
+
 QString KvPluginRegistry::describe() const
 {
     QString text;

@@ -20,6 +20,8 @@ public:
     // The factory of a plug-in ("ReactiveTransport", "FacetGrid"), or null.
     KvPluginObjectFactory* factory(const QString& pluginName) const;
     QStringList pluginNames() const;
+    // The plug-ins whose factory makes objects of a category ("Mesh", "Physics").
+    QStringList pluginNamesMaking(const QString& category) const;
     // A few lines per plug-in: file, class name, interface id, versions and revisions, and the
     // metadata of each physics type it makes.
     QString describe() const;

@@ -43,11 +43,14 @@ int runModel(const KvCommandLine& options)
         std::printf("the model names no output: writing to %s\n", qPrintable(output));
     }
     model.showProgress(isatty(fileno(stderr)) != 0);
+    const int loadNotices = model.notices().size();
     const bool ran = model.run(output);
     if (options.phaseTimes())
         std::fprintf(stderr, "%s", qPrintable(model.phaseTimes().report()));
     if (!ran)
         return KvInterrupt::requested() ? interruptedStatus : 1;
+    for (const QString& notice : model.notices().mid(loadNotices))
+        std::fprintf(stderr, "kavra: note: %s\n", qPrintable(notice));
     std::printf("results written to %s\n", qPrintable(output));
     return 0;
 }

@@ -30,6 +30,15 @@ KvPluginObject* KvpFacetGridFactory::createPluginObject(const QString&, const QS
     return nullptr;
 }
 
+QStringList KvpFacetGridFactory::objectTypes(const QString& category) const
+{
+    QStringList types;
+    if (category == QLatin1String("Mesh"))
+        for (const FactoryRow& row : factoryTable)
+            types << QString::fromLatin1(row.type);
+    return types;
+}
+
 const QStringList& KvpFacetGridFactory::versionInfo() const
 {
     return KvpFacetGridVersionInfo();

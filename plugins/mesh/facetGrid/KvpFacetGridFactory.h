@@ -16,6 +16,8 @@ public:
     KvPluginObject* createPluginObject(const QString& category, const QString& type,
                                        KvSimulationData* simulationData, const QString& name,
                                        const QString& label) override;
+    // Its two types under "Mesh", the category the host asks a mesh plug-in for.
+    QStringList objectTypes(const QString& category) const override;
     const QStringList& versionInfo() const override;
     const QStringList& revisionDependencies() const override;
 };

@@ -121,8 +121,13 @@ protected:
     // The allocator of the mesh's cells; null for a mesh without cells.
     virtual KvCellAllocator cellAllocator(bool /*useGhostNodes*/, bool /*hierarchical*/) const { return nullptr; }
 
-    // A new host mesh loader, owned by the caller.
-    virtual KvpMeshLoader* meshLoader() { return new KvpMeshLoader(this->simulationData(), this->logger()); }
+    // A new host mesh loader, owned by the caller. The faces refuse a cell listed twice themselves.
+    virtual KvpMeshLoader* meshLoader()
+    {
+        auto* loader = new KvpMeshLoader(this->simulationData(), this->logger());
+        loader->setRefusesDuplicateCells(false);
+        return loader;
+    }
 
     NodeData _nodeData;
 

@@ -230,3 +230,37 @@ TEST_P(BadTables, AreRefusedWithOneMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(KavraMesh, BadTables, ::testing::ValuesIn(badTables));
+
+// The same cell twice doubles its storage and dispersion: refused whatever the order of its
+// nodes, in one block or two. Cells that merely share nodes, and interface cells whose faces
+// are coincident, are not duplicates.
+TEST_F(Loader, ACellListedTwiceIsRefusedNamingBoth)
+{
+    const struct
+    {
+        const char* cells;
+        const char* message;  // null: loads
+    } cases[] = {
+        {"{ type = 4, nodes = { 1,2,5,4,  2,3,6,5,  1,2,5,4 } }",
+         "cell 3 (type 4, a Quad4) cannot be used: it has the same nodes as cell 1"},
+        {"{ type = 4, nodes = { 1,2,5,4,  2,3,6,5,  6,5,2,3 } }",
+         "cell 3 (type 4, a Quad4) cannot be used: it has the same nodes as cell 2"},
+        {"{ type = 4, nodes = { 1,2,5,4,  2,3,6,5 } }, { type = 4, nodes = { 5,4,1,2 } }",
+         "cell 3 (type 4, a Quad4) cannot be used: it has the same nodes as cell 1"},
+        {"{ type = 7, nodes = { 1,2,5,  2,5,1 } }", "cell 2 (type 7, a Tri3) cannot be used: it has the same nodes as cell 1"},
+        {"{ type = 7, nodes = { 1,2,5,  2,6,5,  1,5,4 } }", nullptr},
+        // A fracture between two blocks: its faces 2-5 and 8-7 are coincident, of their own nodes.
+        {"{ type = 4, nodes = { 1,2,5,4,  7,3,6,8 } }, { type = 9, nodes = { 2,5,8,7 } }", nullptr},
+        {"{ type = 9, nodes = { 2,5,8,7,  5,2,7,8 } }",
+         "cell 2 (type 9, a Interface4) cannot be used: it has the same nodes as cell 1"},
+    };
+    for (const auto& c : cases) {
+        CellMesh mesh;
+        const QString chunk = QStringLiteral("mesh = { nodes = { {0,0}, {1,0}, {2,0}, {0,1}, {1,1}, {2,1}, {1,0}, {1,1} },"
+                                             " cells = { %1 } }")
+                                  .arg(c.cells);
+        EXPECT_EQ(load(mesh, chunk), c.message == nullptr) << c.cells;
+        EXPECT_EQ(failures, c.message ? QStringList("Error loading mesh: " + QString(c.message)) : QStringList())
+            << c.cells;
+    }
+}

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "model = base(); model.mesh.cells = { { type = 13, nodes = { 1,2,3,4,5,6,7,8 } } }; "
                  "model.mesh.borders = nil; model.physics.bc = {}",
                  {"cell 1", "does not fit a 2-D mesh"}},
+        BadModel{"CellListedTwice", "model = base(); model.mesh.cells[2] = { type = 4, nodes = { 7,6,2,3 } }",
+                 {"cell 4 (type 4, a Quad4) cannot be used: it has the same nodes as cell 2"}},
         BadModel{"ZeroLengthPipe", "model = pipes(); model.mesh.nodes[2] = { 0, 0 }", {"cell 1", "one point"}},
         // Conditions the pipes would not apply.
         BadModel{"BorderConditionOnPipes",
@@ -101,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "model = pipes(); model.physics.bc[2] = { type = 'node concentration', nodes = 'first', C = 1 }",
                  {"\"node concentration\"", "\"fixed concentration / cell\""}},
         // Values no physics can mean.
+        BadModel{"VelocityOfWrongShape",
+                 "model = base(); model.mesh.cells[1].material = { 1, 2, 2 }; "
+                 "model.physics.properties[2] = { D = 1e-3, k = 1, phi = 0.3, h = 1, v = { 1e-3, 0, 0 } }",
+                 {"property \"v\" of material 2 is a vector of 3; it must be a vector of 2 (the model dimension)"}},
+        BadModel{"UnknownMeshPlugin", "model = base(); model.mesh.plugin = 'Facetgrid'",
+                 {"mesh.plugin = \"Facetgrid\": no mesh plug-in has that name; known mesh plug-ins are \"FacetGrid\""}},
         BadModel{"ZeroPorosity", "model = base(); model.physics.properties[1].phi = 0", {"porosity", "\"phi\"", "(0, 1]"}},
         BadModel{"PorosityAboveOne", "model = base(); model.physics.properties[1].phi = 1.5", {"\"phi\" = 1.5"}},
         BadModel{"ZeroRetardation", "model = base(); model.physics.properties[1].k = 0", {"retardation", "\"k\""}},
@@ -145,6 +153,63 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"PluginFolderWithoutPlugins", "model = base()", {"holds no plug-in"},
                  {"--plugins", ".", "model.lua", "-o", "out.csv"}}),
     [](const ::testing::TestParamInfo<BadModel>& info) { return std::string(info.param.name); });
+
+// Models that run but are likely not what was meant get notes; a fracture's coincident faces
+// and a front the cells and steps resolve get none.
+TEST(KavraRun, NotesNameWhatTheModellerMayNotHaveMeant)
+{
+    const char* const seam = "model = base(); model.physics.properties[1].D = 1e-2; "
+                             "model.mesh.nodes[9] = { 1, 0 }; model.mesh.nodes[10] = { 1, 1 }; "
+                             "model.mesh.cells[1].nodes = { 1,2,6,5,  9,3,7,10,  3,4,8,7 }";
+    const struct
+    {
+        const char* name;
+        const char* model;
+        std::vector<const char*> notes;
+        std::vector<const char*> absent;
+    } cases[] = {
+        {"resolved",
+         "model = base(); model.physics.properties[1].D = 1e-2; model.time = { start = 0, stop = 1000, step = 100 }",
+         {}, {"note:"}},
+        // Steps shorter than the cells' dispersion time let consistent storage undershoot.
+        {"short steps", "model = base(); model.physics.properties[1].D = 1e-2",
+         {"the concentrations left the range of the initial and prescribed values, 0 to 1, by more than 1 %: the "
+          "smallest -0.0"},
+         {"Peclet number", "Courant number"}},
+        {"seam", seam, {"nodes at the same place that no cell joins: 2 pairs (nodes 2 and 9, 6 and 10)"}, {}},
+        {"fracture between the blocks",
+         "model = base(); model.physics.properties[1].D = 1e-2; "
+         "model.mesh.nodes[9] = { 1, 0 }; model.mesh.nodes[10] = { 1, 1 }; "
+         "model.mesh.cells = { { type = 4, nodes = { 1,2,6,5,  9,3,7,10,  3,4,8,7 } }, "
+         "{ type = 9, nodes = { 2,6,10,9 } } }",
+         {}, {"same place"}},
+        {"clockwise", "model = base(); model.physics.properties[1].D = 1e-2; model.mesh.cells[1].nodes[5] = 2; "
+                      "model.mesh.cells[1].nodes[6] = 6; model.mesh.cells[1].nodes[7] = 7; model.mesh.cells[1].nodes[8] = 3",
+         {"corners numbered clockwise: 1 of the 3 surface cells (cells 2)"}, {}},
+        {"unused nodes",
+         "model = base(); model.physics.properties[1].D = 1e-2; "
+         "for i = 9, 15 do model.mesh.nodes[i] = { i, 5 } end",
+         {"nodes that belong to no cell: 7 (nodes 9, 10, 11, 12, 13, ...)"}, {"same place"}},
+        {"Peclet", "model = base()", {"the largest cell Peclet number |q|*h/(phi*D) is 3.33 (cell 1)"}, {"Courant number"}},
+        {"one step over the run",
+         "model = base(); model.physics.properties[1].D = 1e-2; model.time = { start = 0, stop = 2000, step = 2000 }",
+         {"the largest Courant number |q|/phi*dt/h is 6.67 (cell 1, step 2000 s)",
+          "the concentrations left the range of the initial and prescribed values, 0 to 1, by more than 1 %: the "
+          "largest 1.7"},
+         {"Peclet number"}},
+    };
+    for (const auto& c : cases) {
+        const ModelFolder folder(c.model);
+        const Outcome run = folder.run({"model.lua", "-o", "out.csv"});
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err.toStdString();
+        for (const char* note : c.notes)
+            EXPECT_TRUE(run.err.contains("kavra: note: ") && run.err.contains(QString::fromUtf8(note)))
+                << c.name << ": missing \"" << note << "\" in:\n" << run.err.toStdString();
+        for (const char* word : c.absent)
+            EXPECT_FALSE(run.err.contains(QString::fromUtf8(word))) << c.name << ":\n" << run.err.toStdString();
+        expectNoSanitizerReport(run);
+    }
+}
 
 TEST(KavraRun, WritesBesideTheModelWhenNoOutputIsNamed)
 {

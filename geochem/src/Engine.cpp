@@ -1,5 +1,7 @@
 #include "Engine.hpp"
 
+#include "CNumber.hpp"
+#include "NegativeTotals.hpp"
 #include "RawBlocks.hpp"
 #include "Reactor.hpp"
 #include "Text.hpp"
@@ -28,7 +30,19 @@ Engine::~Engine() = default;
 
 void Engine::fail(const std::string& message)
 {
-    errors_.push_back(message);
+    errors_.push_back("ERROR: " + message);
+}
+
+void Engine::includeFailed(const std::string& name)
+{
+    errors_.push_back("\n***********  Could not open include file " + name +
+                      ".\n             Please, write the full path to this file. ***********\n");
+}
+
+void Engine::failInput(const std::string& message)
+{
+    fail(message);
+    inputError_ = true;
 }
 
 void Engine::warn(const std::string& message)
@@ -53,10 +67,11 @@ int Engine::loadDatabase(const std::string& fileName)
     std::ostringstream text;
     text << in.rdbuf();
     auto db = std::make_unique<Database>();
-    if (!db->load(textLines(text.str()), errors_)) {
-        for (const std::string& e : errors_)
+    std::vector<std::string> problems;
+    if (!db->load(textLines(text.str()), problems)) {
+        for (const std::string& e : problems)
             errorText_ += "ERROR: " + e + "\n";
-        return static_cast<int>(errors_.size());
+        return static_cast<int>(problems.size());
     }
     for (const RateText& rate : db->rates())
         state_.rates[lower(rate.name)] = RateEntry{rate.name, rate.lines, nullptr};
@@ -68,6 +83,7 @@ int Engine::loadDatabase(const std::string& fileName)
 int Engine::run(const std::string& input)
 {
     errors_.clear();
+    inputError_ = false;
     errorText_.clear();
     warningText_.clear();
     table_.beginRun();
@@ -99,7 +115,7 @@ int Engine::run(const std::string& input)
             const std::string name = trim(line.text.substr(line.tokens[0].size()));
             std::string text;
             if (++includes > maxIncludes || !files_.read(name, text)) {
-                fail("Could not open include file, " + name + ".");
+                includeFailed(name);
                 break;
             }
             std::vector<InputLine> included = textLines(text);
@@ -135,8 +151,10 @@ int Engine::run(const std::string& input)
     state_ = backup;
     files_.clear();
     table_.beginRun();
+    if (inputError_)
+        fail("Calculations terminating due to input errors.");
     for (const std::string& e : errors_)
-        errorText_ += "ERROR: " + e + "\n";
+        errorText_ += e + "\n";
     return static_cast<int>(errors_.size());
 }
 
@@ -235,6 +253,8 @@ bool Engine::runSimulation(Simulation& sim)
             auto k = state_.kinetics.find(cell);
             Assemblage* assemblage = a == state_.assemblages.end() ? nullptr : &a->second;
             KineticSet* kinetics = k == state_.kinetics.end() ? nullptr : &k->second;
+            if (!coverNegatives(cell, solution->second, assemblage))
+                return false;
             std::string error;
             if (!Reactor(*db_, *chemistry_, state_).react(solution->second, assemblage, kinetics, sim.timeStep, error)) {
                 fail(error + " Cell " + std::to_string(cell) + ".");
@@ -244,6 +264,17 @@ bool Engine::runSimulation(Simulation& sim)
         }
     writeDump(sim);
     return true;
+}
+
+bool Engine::coverNegatives(int number, Solution& solution, Assemblage* assemblage)
+{
+    NegativeTotal left;
+    if (coverNegativeTotals(*db_, solution, assemblage, left))
+        return true;
+    warn("Negative moles in solution " + std::to_string(number) + " for " + left.element + ", " +
+         formatNumber("%e", left.moles) + ". Recovering...");
+    fail("Negative concentration in solution " + std::to_string(number) + ". Stopping calculation.");
+    return false;
 }
 
 bool Engine::initialSolution(int number, const SolutionInput& input, Solution& out)
@@ -306,7 +337,7 @@ bool Engine::initialSolution(int number, const SolutionInput& input, Solution& o
     Guess guess;
     guess.lnH = -input.pH * std::log(10.0);
     if (!chemistry_->solveInitial(spec, input.tempC, guess)) {
-        fail("Model failed to converge for initial solution " + std::to_string(number) + ".");
+        fail("Model failed to converge for initial solution  " + std::to_string(number) + ".");
         return false;
     }
     out.tempC = input.tempC;

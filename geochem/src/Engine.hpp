@@ -46,17 +46,20 @@ public:
     const SelectedOutput& selectedOutput() const { return table_; }
 
 private:
-    bool expandIncludes(const std::string& text, const std::string& source, std::vector<InputLine>& out, int depth);
     bool readBlock(const std::string& keyword, const InputLine& header, const std::vector<InputLine>& body,
                    Simulation& sim);
     bool readNumberedEntity(const std::string& keyword, const std::vector<int>& numbers,
                             const std::vector<InputLine>& body, Simulation& sim);
     bool runSimulation(Simulation& sim);
+    // Phases cover totals below zero before a reaction; false, with the message, when they cannot.
+    bool coverNegatives(int number, Solution& solution, Assemblage* assemblage);
     bool initialSolution(int number, const SolutionInput& input, Solution& out);
-    bool reactCell(int number, double timeStep, Solution& solution, bool save);
     void printRow(int solution, bool reaction, double time, const Assemblage* a, const KineticSet* k);
     void writeDump(const Simulation& sim);
     void fail(const std::string& message);
+    // An error of reading: the run ends with "Calculations terminating due to input errors."
+    void failInput(const std::string& message);
+    void includeFailed(const std::string& name);
     void warn(const std::string& message);
 
     // Keyword readers.
@@ -72,6 +75,9 @@ private:
     bool readDump(const std::vector<InputLine>& body, Simulation& sim);
     bool readRaw(const std::string& keyword, int n, const std::vector<InputLine>& body);
     bool unknownOption(const std::string& keyword, const InputLine& line);
+    // The one value of a _MODIFY option line; false with the option's message.
+    bool modifiedNumber(const InputLine& line, const char* option, double& value);
+    bool modifiedSwitch(const InputLine& line, const char* option, bool& value);
     // Reads the "-component name" selections of a _MODIFY block and hands every other option
     // line to apply(component, option, line).
     template <class Entity, class Apply>
@@ -85,7 +91,8 @@ private:
     EngineState state_;
     SelectedOutput table_;
     PendingFiles files_;
-    std::vector<std::string> errors_;
+    std::vector<std::string> errors_; // lines of the error text
+    bool inputError_ = false;
     std::string errorText_;
     std::string warningText_;
     bool selectedFileOn_ = false;

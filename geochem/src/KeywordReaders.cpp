@@ -5,14 +5,16 @@
 #include "Text.hpp"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace geochem {
 
 namespace {
 
+// A finite number: "nan" and "inf" are no input values.
 bool numberAt(const InputLine& line, std::size_t index, double& value)
 {
-    return index < line.tokens.size() && toNumber(line.tokens[index], value);
+    return index < line.tokens.size() && toNumber(line.tokens[index], value) && std::isfinite(value);
 }
 
 // A list option's words, or the words of a continuation line.
@@ -21,11 +23,17 @@ std::vector<std::string> listWords(const InputLine& line, bool continuation)
     return std::vector<std::string>(line.tokens.begin() + (continuation ? 0 : 1), line.tokens.end());
 }
 
-std::vector<int> entityList(const InputLine& line)
+bool entityList(const InputLine& line, std::vector<int>& list)
 {
-    const std::vector<int> list = toIndexList(line.tokens, 1);
-    return list.empty() ? std::vector<int>{1} : list;
+    list.clear();
+    if (!readIndexList(line.tokens, 1, list))
+        return false;
+    if (list.empty())
+        list.push_back(1);
+    return true;
 }
+
+const char* const notAnIndexList = "Expected single number or range of numbers.";
 
 } // namespace
 
@@ -53,7 +61,7 @@ bool Engine::readSolution(int n, const std::vector<InputLine>& body, Simulation&
                 entry.as = line.tokens[3];
             else if (line.tokens.size() > 2)
                 return unknownOption("SOLUTION", line);
-            if (entry.value != 0)
+            if (entry.value > 0) // zero and below: none of the element
                 in.entries.push_back(entry);
             continue;
         }
@@ -103,15 +111,9 @@ bool Engine::readSolutionModify(int n, const std::vector<InputLine>& body)
                 fail("Could not find element in database, " + line.tokens[0] + ".");
                 return false;
             }
-            if (!numberAt(line, 1, value) || !std::isfinite(value))
+            if (!numberAt(line, 1, value))
                 return unknownOption("SOLUTION_MODIFY", line);
-            // A total below zero (an undershoot of the transport that sent it) holds none of
-            // the element.
-            if (value < 0) {
-                warn("Negative moles in solution " + std::to_string(n) + " for " +
-                     db_->elements()[static_cast<std::size_t>(e)].name + ", " + line.tokens[1] + ". Recovering...");
-                value = 0;
-            }
+            // A total below zero is kept: the reaction that uses the solution judges it.
             s.content.totals[static_cast<std::size_t>(e)] = value;
             continue;
         }
@@ -119,7 +121,7 @@ bool Engine::readSolutionModify(int n, const std::vector<InputLine>& body)
         inTotals = option == 0;
         if (option == 0)
             continue;
-        if (option < 0 || !numberAt(line, 1, value) || !std::isfinite(value))
+        if (option < 0 || !numberAt(line, 1, value))
             return unknownOption("SOLUTION_MODIFY", line);
         switch (option) {
         case 1: s.pH = value; s.guess.lnH = -value * std::log(10.0); break;
@@ -136,7 +138,8 @@ bool Engine::readSolutionModify(int n, const std::vector<InputLine>& body)
 
 bool Engine::readEquilibriumPhases(int n, const std::vector<InputLine>& body, Simulation& sim)
 {
-    static const std::vector<const char*> options = {"force_equality", "dissolve_only", "precipitate_only"};
+    // -dissolve_only and -precipitate_only belong to EQUILIBRIUM_PHASES_MODIFY only.
+    static const std::vector<const char*> options = {"force_equality"};
     Assemblage a;
     for (const InputLine& line : body) {
         if (!isOptionToken(line.tokens[0])) {
@@ -152,14 +155,9 @@ bool Engine::readEquilibriumPhases(int n, const std::vector<InputLine>& body, Si
             a.components.push_back(c);
             continue;
         }
-        const int option = matchOption(line.tokens[0], options);
         bool value = false;
-        if (option < 0 || a.components.empty() || !toSwitch(line.tokens, 1, value))
+        if (matchOption(line.tokens[0], options) < 0 || a.components.empty() || !toSwitch(line.tokens, 1, value))
             return unknownOption("EQUILIBRIUM_PHASES", line);
-        if (option == 1)
-            a.components.back().dissolveOnly = value;
-        if (option == 2)
-            a.components.back().precipitateOnly = value;
     }
     state_.assemblages[n] = a;
     if (sim.assemblage < 0)
@@ -186,8 +184,10 @@ bool Engine::modifyComponents(const std::string& keyword, const std::string& nou
                 fail("Component not found in " + keyword + " " + std::to_string(n) + ": " + line.text);
                 return false;
             }
-        } else if (option < 0 || !component || !apply(*component, option, line)) {
+        } else if (option < 0 || !component) {
             return unknownOption(keyword, line);
+        } else if (!apply(*component, option, line)) {
+            return false;
         }
     }
     return true;
@@ -198,17 +198,19 @@ bool Engine::readEquilibriumPhasesModify(int n, const std::vector<InputLine>& bo
     static const std::vector<const char*> options = {"component", "si", "moles", "dissolve_only",
                                                      "precipitate_only", "force_equality"};
     return modifyComponents("EQUILIBRIUM_PHASES_MODIFY", "Equilibrium phases", state_.assemblages, n, body, options,
-                            [](PhaseComponent& c, int option, const InputLine& line) {
+                            [this](PhaseComponent& c, int option, const InputLine& line) {
                                 double value = 0;
                                 switch (option) {
-                                case 1: return numberAt(line, 1, c.si) && std::isfinite(c.si);
+                                case 1: return modifiedNumber(line, options[option], c.si);
                                 case 2:
-                                    if (!numberAt(line, 1, value) || !std::isfinite(value) || value < 0)
+                                    if (!modifiedNumber(line, options[option], value))
                                         return false;
+                                    if (value < 0)
+                                        return unknownOption("EQUILIBRIUM_PHASES_MODIFY", line);
                                     c.moles = value;
                                     return true;
-                                case 3: return toSwitch(line.tokens, 1, c.dissolveOnly);
-                                case 4: return toSwitch(line.tokens, 1, c.precipitateOnly);
+                                case 3: return modifiedSwitch(line, options[option], c.dissolveOnly);
+                                case 4: return modifiedSwitch(line, options[option], c.precipitateOnly);
                                 default: return true;
                                 }
                             });
@@ -228,7 +230,7 @@ bool Engine::readKinetics(int n, const std::vector<InputLine>& body, Simulation&
         if (option == 4) {
             for (std::size_t i = 1; i < line.tokens.size(); ++i) {
                 double step = 0;
-                if (!toNumber(line.tokens[i], step))
+                if (!toNumber(line.tokens[i], step) || !std::isfinite(step))
                     return unknownOption("KINETICS", line);
                 k.steps.push_back(step);
             }
@@ -273,11 +275,12 @@ bool Engine::readKineticsModify(int n, const std::vector<InputLine>& body)
 {
     static const std::vector<const char*> options = {"component", "m", "m0", "tol"};
     return modifyComponents("KINETICS_MODIFY", "Kinetics", state_.kinetics, n, body, options,
-                            [](KineticComponent& c, int option, const InputLine& line) {
+                            [this](KineticComponent& c, int option, const InputLine& line) {
                                 double value = 0;
-                                if (!numberAt(line, 1, value) || !std::isfinite(value) || value < 0 ||
-                                    (option == 3 && value == 0))
+                                if (!modifiedNumber(line, options[option], value))
                                     return false;
+                                if (value < 0 || (option == 3 && value == 0))
+                                    return unknownOption("KINETICS_MODIFY", line);
                                 double* fields[] = {nullptr, &c.m, &c.m0, &c.tol};
                                 *fields[option] = value;
                                 return true;
@@ -287,20 +290,28 @@ bool Engine::readKineticsModify(int n, const std::vector<InputLine>& body)
 bool Engine::readRates(const std::vector<InputLine>& body)
 {
     RateEntry* rate = nullptr;
+    bool program = false; // between -start and -end every line but an option is program text
     for (const InputLine& line : body) {
         const std::string first = lower(line.tokens[0]);
-        if (first == "-start" || first == "start")
-            continue;
-        if (first == "-end" || first == "end") {
-            rate = nullptr;
+        if (first == "-start" || first == "start") {
+            if (!rate)
+                return unknownOption("RATES", line);
+            program = true;
             continue;
         }
-        if (std::isdigit(static_cast<unsigned char>(first[0]))) {
+        if (first == "-end" || first == "end") {
+            rate = nullptr;
+            program = false;
+            continue;
+        }
+        if ((program && !isOptionToken(first)) || std::isdigit(static_cast<unsigned char>(first[0]))) {
             if (!rate)
                 return unknownOption("RATES", line);
             rate->lines.push_back(line.text);
             continue;
         }
+        if (program)
+            return unknownOption("RATES", line);
         rate = &state_.rates[lower(line.text)];
         *rate = RateEntry{line.text, {}, nullptr};
     }
@@ -314,12 +325,14 @@ bool Engine::readRunCells(const std::vector<InputLine>& body, Simulation& sim)
     for (const InputLine& line : body) {
         const int option = matchOption(line.tokens[0], options);
         if (option == 0) {
-            const std::vector<int> cells = toIndexList(line.tokens, 1);
-            sim.cells.insert(sim.cells.end(), cells.begin(), cells.end());
+            if (!readIndexList(line.tokens, 1, sim.cells)) {
+                failInput(notAnIndexList);
+                return false;
+            }
             continue;
         }
         double value = 0;
-        if (option < 0 || !numberAt(line, 1, value) || !std::isfinite(value) || value < 0)
+        if (option < 0 || !numberAt(line, 1, value) || value < 0)
             return unknownOption("RUN_CELLS", line);
         if (option == 1)
             sim.timeStep = value;
@@ -388,9 +401,16 @@ bool Engine::readDump(const std::vector<InputLine>& body, Simulation& sim)
                 sim.dumpFile = trim(line.text.substr(line.tokens[0].size()));
             break;
         case 1: ok = toSwitch(line.tokens, 1, sim.dumpAppend); break;
-        case 2: sim.dumpSolutions = entityList(line); break;
-        case 3: sim.dumpAssemblages = entityList(line); break;
-        case 4: sim.dumpKinetics = entityList(line); break;
+        case 2:
+        case 3:
+        case 4: {
+            std::vector<int>* lists[] = {&sim.dumpSolutions, &sim.dumpAssemblages, &sim.dumpKinetics};
+            if (!entityList(line, *lists[option - 2])) {
+                failInput(notAnIndexList);
+                return false;
+            }
+            break;
+        }
         case 5:
             for (const auto& s : state_.solutions)
                 sim.dumpSolutions.push_back(s.first);
@@ -446,6 +466,28 @@ KineticComponent* KineticSet::find(const std::string& name)
         if (equalsNoCase(c.name, name))
             return &c;
     return nullptr;
+}
+
+bool Engine::modifiedNumber(const InputLine& line, const char* option, double& value)
+{
+    if (line.tokens.size() >= 2 && numberAt(line, 1, value))
+        return true;
+    failInput(std::string("Expected numeric value for ") + option + ".");
+    return false;
+}
+
+// 0 or 1, read as an integer ("1.5" is 1).
+bool Engine::modifiedSwitch(const InputLine& line, const char* option, bool& value)
+{
+    const char* word = line.tokens.size() >= 2 ? line.tokens[1].c_str() : "";
+    char* end = nullptr;
+    const long n = std::strtol(word, &end, 10);
+    if (end != word && (n == 0 || n == 1)) {
+        value = n == 1;
+        return true;
+    }
+    failInput(std::string("Expected boolean value for ") + option + ".");
+    return false;
 }
 
 } // namespace geochem

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <initializer_list>
 #include <map>
 
@@ -470,7 +471,10 @@ struct Machine {
         case Node::Sub: return a - b;
         case Node::Mul: return a * b;
         case Node::Div: return a / b;
-        case Node::Pow: return std::pow(a, b);
+        case Node::Pow:
+            if (a < 0 && b != std::floor(b))
+                error = "Type mismatch error: negative number cannot be raised to a fractional power.";
+            return std::pow(a, b);
         case Node::Eq: return a == b;
         case Node::Ne: return a != b;
         case Node::Lt: return a < b;
@@ -543,7 +547,9 @@ bool RateProgram::compile(const std::vector<std::string>& source, std::string& e
             error += " in: " + text;
             return false;
         }
-        if (tokens[0].kind != Tok::Number) {
+        const double number = tokens[0].value;
+        if (tokens[0].kind != Tok::Number || !(number >= 0 && number <= std::numeric_limits<int>::max()) ||
+            number != std::floor(number)) {
             error = "Missing line number in: " + text;
             return false;
         }

@@ -106,20 +106,26 @@ bool toSwitch(const std::vector<std::string>& tokens, std::size_t index, bool& v
 std::vector<int> toIndexList(const std::vector<std::string>& tokens, std::size_t from)
 {
     std::vector<int> result;
+    readIndexList(tokens, from, result);
+    return result;
+}
+
+bool readIndexList(const std::vector<std::string>& tokens, std::size_t from, std::vector<int>& result)
+{
     for (std::size_t i = from; i < tokens.size(); ++i) {
         const std::string& token = tokens[i];
         const auto dash = token.find('-', 1);
         char* end = nullptr;
         const long first = std::strtol(token.c_str(), &end, 10);
         if (end == token.c_str())
-            break;
+            return false;
         long last = first;
         if (dash != std::string::npos)
             last = std::strtol(token.c_str() + dash + 1, nullptr, 10);
         for (long n = first; n <= last; ++n)
             result.push_back(static_cast<int>(n));
     }
-    return result;
+    return true;
 }
 
 std::string exactNumber(double value)

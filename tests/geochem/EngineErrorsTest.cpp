@@ -1,6 +1,5 @@
 // Errors: bad input, missing files, a missing database and bad cell requests are reported with a
 // count and a text; nothing crashes and a failed run leaves the state and the files as they were.
-// Warnings: a negative total is recovered and reported, and the run goes on.
 #include "EngineTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,7 @@ struct BadInput {
 const BadInput badInputs[] = {
     {"UnknownElement", "SOLUTION 1\nXx 1\nEND\n", "ERROR: Could not find element in database, Xx."},
     {"UnknownPhase", "SOLUTION 1\nEQUILIBRIUM_PHASES 1\nGypsum 0 1\nEND\n", "ERROR: Phase not found in database, Gypsum."},
-    {"MissingIncludeFile", "INCLUDE$ nothere.dmp\nEND\n", "ERROR: Could not open include file, nothere.dmp."},
+    {"MissingIncludeFile", "INCLUDE$ nothere.dmp\nEND\n", "***********  Could not open include file nothere.dmp."},
     {"IncludeWithoutBlank", "INCLUDE$reaction0.dmp\nEND\n", "ERROR: Unknown input, no keyword has been specified"},
     {"UnsupportedKeyword", "EXCHANGE 1\nX 0.1\nEND\n", "ERROR: Keyword EXCHANGE is not supported by this engine."},
     {"UnknownOption", "SOLUTION 1\n-colour blue\nEND\n", "ERROR: Unknown input in SOLUTION keyword: -colour blue"},
@@ -31,6 +30,12 @@ const BadInput badInputs[] = {
     {"ModifyOfMissingSolution", "SOLUTION_MODIFY 7\n-totals\nCa 1\nEND\n", "ERROR: Solution 7 not found for SOLUTION_MODIFY."},
     {"NonFiniteTotal", "SOLUTION 1\nEND\nSOLUTION_MODIFY 1\n-totals\nCa nan\nEND\n",
      "ERROR: Unknown input in SOLUTION_MODIFY keyword: Ca nan"},
+    // "nan" and "inf" are no values, wherever they stand.
+    {"PhNotFinite", "SOLUTION 1\npH nan\nEND\n", "ERROR: Unknown input in SOLUTION keyword: pH nan"},
+    {"TotalNotFinite", "SOLUTION 1\nCa nan\nEND\n", "ERROR: Unknown input in SOLUTION keyword: Ca nan"},
+    {"TemperatureNotFinite", "SOLUTION 1\ntemp inf\nEND\n", "ERROR: Unknown input in SOLUTION keyword: temp inf"},
+    {"PhaseAmountNotFinite", "SOLUTION 1\nEQUILIBRIUM_PHASES 1\nCalcite 0 -inf\nEND\n",
+     "ERROR: Unknown input in EQUILIBRIUM_PHASES keyword: Calcite 0 -inf"},
     {"NoConvergence", "SOLUTION 1\nunits mol/kgw\nNa 1e30\nCl 1e30\nEND\n", "ERROR: Model failed to converge"},
 };
 
@@ -72,34 +77,6 @@ TEST(EngineErrors, FailedRunLeavesStateAndFilesAsTheyWere)
     EXPECT_EQ(readFile("state.dmp"), dump);
     ASSERT_EQ(runText(engine, print), 0) << engine.GetErrorString();
     EXPECT_EQ(value(selectedOutput(engine), 0, "Ca(mol/kgw)"), value(before, 0, "Ca(mol/kgw)"));
-}
-
-// A transport undershoot hands the engine a slightly negative total: the solution holds none of
-// that element, the other totals and the charge imbalance stay, and the next run starts without
-// the warning.
-TEST(EngineWarnings, NegativeTotalIsRecoveredAsNone)
-{
-    ScratchDir scratch;
-    IPhreeqc engine;
-    loadShippedDatabase(engine);
-    const std::string step = "RUN_CELLS\n-cells 1\nSELECTED_OUTPUT\n-reset false\n-totals Ca Mg Cl\n"
-                             "DUMP\n-file state.dmp\n-solution 1\nEND\n";
-    ASSERT_EQ(runText(engine, "SOLUTION 1\nunits mmol/kgw\nCa 1\nMg 0.5\nCl 3\nEND\n" + step), 0)
-        << engine.GetErrorString();
-    const double cb = dumpValue(readFile("state.dmp"), "SOLUTION_RAW", "-cb");
-    ASSERT_EQ(runText(engine, "SOLUTION_MODIFY 1\n-totals\nMg -1e-09\n" + step), 0) << engine.GetErrorString();
-    EXPECT_STREQ(engine.GetErrorString(), "");
-    EXPECT_STREQ(engine.GetWarningString(), "WARNING: Negative moles in solution 1 for Mg, -1e-09. Recovering...\n");
-    const Table t = selectedOutput(engine);
-    EXPECT_EQ(value(t, 0, "Mg(mol/kgw)"), 0.0);
-    EXPECT_NEAR(value(t, 0, "Ca(mol/kgw)"), 1e-3, 1e-7);
-    EXPECT_NEAR(value(t, 0, "Cl(mol/kgw)"), 3e-3, 1e-7);
-    const std::string dump = readFile("state.dmp");
-    const std::string totals = dump.substr(dump.find("-totals"), dump.find("-guesses") - dump.find("-totals"));
-    EXPECT_EQ(totals.find("Mg"), std::string::npos) << dump;
-    EXPECT_EQ(dumpValue(dump, "SOLUTION_RAW", "-cb"), cb);
-    ASSERT_EQ(runText(engine, step), 0) << engine.GetErrorString();
-    EXPECT_STREQ(engine.GetWarningString(), "");
 }
 
 TEST(EngineErrors, UnreadableDatabase)

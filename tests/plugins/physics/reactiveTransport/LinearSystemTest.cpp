@@ -218,8 +218,9 @@ TEST_P(FactorisationReuse, RefactorisesOnlyWhenTheMatrixChanges)
         if (!fresh) {
             EXPECT_EQ(process->numFactorisations(), c.factorisations);
             EXPECT_EQ(process->numBlocks(), c.blocks);
-            if (c.assemblies >= 0)
+            if (c.assemblies >= 0) {
                 EXPECT_EQ(process->numAssemblies(), c.assemblies);
+            }
         }
         results[fresh] = runner.values();
     }

@@ -10,14 +10,22 @@ class KvRowMatrix;
 class KvIlu0
 {
 public:
-    // False when a row has no diagonal or a pivot stays zero or is not finite. The matrix's
-    // pattern (not its values) must outlive the solves.
+    // False when a row has no diagonal or a pivot stays zero or is not finite.
     bool factorize(const KvRowMatrix& A);
     // x = U^-1 L^-1 x.
     void solveInPlace(double* x) const;
 
 private:
-    const KvRowMatrix* _matrix = nullptr;
-    std::vector<double> _factors;          // L below the diagonal, U on and above it (by rows)
+    // The entries of a triangle off the diagonal, by rows: each sweep reads its own.
+    struct Triangle
+    {
+        std::vector<int> starts{0}, columns;
+        std::vector<double> values;
+    };
+
+    // Splits the factors, on A's pattern, into the triangles.
+    void split(const KvRowMatrix& A, const std::vector<double>& factors);
+
+    Triangle _lower, _upper;
     std::vector<double> _inverseDiagonal;  // of U
 };

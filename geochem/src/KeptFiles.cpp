@@ -116,6 +116,7 @@ bool KeptFiles::read(File& file, std::string& text)
         return false;
     file.text = text;
     file.textKnown = true;
+    file.readBack = true;
     return true;
 }
 
@@ -132,6 +133,11 @@ bool KeptFiles::replace(File& file, std::string text)
     }
     if (file.size > static_cast<off_t>(text.size()) && ::ftruncate(file.fd, static_cast<off_t>(text.size())) != 0)
         return false;
+    file.size = static_cast<off_t>(text.size());
+    if (!file.readBack) {
+        file.modified = file.changed = timespec{}; // unknown: the next look-up reads the file's times
+        return true;
+    }
     struct stat now {};
     if (::fstat(file.fd, &now) != 0)
         return false;

@@ -1,7 +1,8 @@
 // Files the engine reads and writes, kept open between runs with the text it last read or wrote
 // there: a file read again while its name still leads to it and its size and times are those of
 // the engine's last read or write comes from memory, and a file written again is written over
-// through the opening it has, cut to length only where it was longer.
+// through the opening it has, cut to length only where it was longer. Only a file that has been
+// read is looked at after a write, to know it again.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +23,7 @@ public:
         timespec modified{};
         timespec changed{};
         bool textKnown = false; // text is the file's whole content
+        bool readBack = false;  // read through here: worth knowing after a write
         std::string text;
         std::uint64_t lastUse = 0;
     };

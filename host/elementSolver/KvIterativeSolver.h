@@ -1,29 +1,36 @@
 #pragma once
 
+#include "KvBiCgStab.h"
 #include "KvIlu0.h"
 #include "KvLinearSolver.h"
+#include "KvRowMatrix.h"
 
-#include <Eigen/IterativeLinearSolvers>
-#include <Eigen/SparseCore>
-
-// BiCGSTAB (Eigen's) preconditioned by an incomplete LU factorisation without fill, ILU(0).
+// BiCGSTAB preconditioned by an incomplete LU factorisation without fill, ILU(0), both on a
+// copy of the matrix with its unknowns in downwind order.
 class KvIterativeSolver : public KvLinearSolver
 {
 public:
     explicit KvIterativeSolver(double tolerance);
 
     bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values, std::size_t first = 0) override;
-    bool keepsValues() const override { return true; }
+    bool keepsValues() const override { return false; }
     bool solve(const double* b, double* x) override;
     // Iterations of the last solve.
     int iterations() const { return _iterations; }
 
 private:
-    using Matrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
-    using MatrixMap = Eigen::Map<const Matrix>;
+    // ||b - A x|| / scale for the reordered b and x.
+    double residual(double scale);
+    // A residual at the level of rounding is as small as it gets.
+    bool withinRoundoff(double residual, double scale);
 
     double _tolerance;
+    bool _prepared = false;
     int _iterations = 0;
-    std::unique_ptr<MatrixMap> _matrix;
-    Eigen::BiCGSTAB<Matrix, KvIlu0> _solver;
+    int _maxIterations = 0;
+    std::vector<int> _order;  // the unknowns in the order of the copy
+    KvRowMatrix _matrix;
+    KvIlu0 _preconditioner;
+    KvBiCgStab _bicgstab;
+    std::vector<double> _b, _x, _work;
 };

@@ -4,6 +4,7 @@
 #include "KvDirectSolver.h"
 #include "KvIlu0.h"
 #include "KvIterativeSolver.h"
+#include "KvRowMatrix.h"
 #include "KvSparsePattern.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,9 @@ TEST(LinearSolvers, SolveANonsymmetricSystemAndAnotherOnTheSamePattern)
 TEST(Ilu0, ReproducesTheMatrixOnItsPatternAndShiftsZeroPivots)
 {
     // A nonsymmetric operator on a 4 x 4 grid of quad4 cells (fill lies outside its pattern),
-    // and the same with a zero diagonal entry. The preconditioner's inverse, inverted densely,
-    // must equal the matrix wherever the pattern has an entry (the zero pivot's shifted).
+    // and the same with a zero diagonal entry, each in its own order and in a shuffled one. The
+    // preconditioner's inverse, inverted densely, must equal the matrix wherever the pattern has
+    // an entry (the zero pivot's shifted).
     std::vector<std::vector<int>> cells;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
@@ -78,28 +80,33 @@ TEST(Ilu0, ReproducesTheMatrixOnItsPatternAndShiftsZeroPivots)
         }
     std::vector<double> zeroPivot = values;
     zeroPivot[size_t(pattern.diagonal(7))] = 0.0;
-    for (const std::vector<double>* a : {&values, &zeroPivot}) {
-        const Eigen::Map<const Eigen::SparseMatrix<double, Eigen::ColMajor, int>> A(
-            25, 25, int(pattern.numEntries()), pattern.columnStarts().data(), pattern.rows().data(), a->data());
-        KvIlu0 ilu;
-        ilu.compute(A);
-        ASSERT_EQ(ilu.info(), Eigen::Success);
-        arma::mat inverse(25, 25);
-        for (int j = 0; j < 25; ++j) {
-            const Eigen::VectorXd e = Eigen::VectorXd::Unit(25, j);
-            const Eigen::VectorXd column = ilu.solve(e);
-            for (int i = 0; i < 25; ++i)
-                inverse(arma::uword(i), arma::uword(j)) = column(i);
-        }
-        const arma::mat LU = arma::inv(inverse);
-        for (int j = 0; j < 25; ++j)
-            for (int k = pattern.columnStarts()[size_t(j)]; k < pattern.columnStarts()[size_t(j) + 1]; ++k) {
-                const int i = pattern.rows()[size_t(k)];
-                const bool shifted = a == &zeroPivot && i == 7 && j == 7;
-                if (!shifted)
-                    EXPECT_NEAR(LU(arma::uword(i), arma::uword(j)), (*a)[size_t(k)], 1e-11) << i << ", " << j;
-            }
+    std::vector<int> natural(25), shuffled(25);
+    for (int k = 0; k < 25; ++k) {
+        natural[size_t(k)] = k;
+        shuffled[size_t(k)] = (7 * k + 3) % 25;
     }
+    for (const std::vector<double>* a : {&values, &zeroPivot})
+        for (const std::vector<int>* order : {&natural, &shuffled}) {
+            const KvRowMatrix A(25, pattern.columnStarts().data(), pattern.rows().data(), a->data(), *order);
+            KvIlu0 ilu;
+            ASSERT_TRUE(ilu.factorize(A));
+            arma::mat inverse(25, 25);
+            for (int j = 0; j < 25; ++j) {
+                arma::vec column(25, arma::fill::zeros);
+                column(arma::uword(j)) = 1.0;
+                ilu.solveInPlace(column.memptr());
+                inverse.col(arma::uword(j)) = column;
+            }
+            const arma::mat LU = arma::inv(inverse);
+            for (int i = 0; i < 25; ++i)
+                for (int p = A.rowStarts()[size_t(i)]; p < A.rowStarts()[size_t(i) + 1]; ++p) {
+                    const int j = A.columns()[size_t(p)];
+                    const bool shifted = a == &zeroPivot && p == A.diagonal(i) && (*order)[size_t(i)] == 7;
+                    if (!shifted) {
+                        EXPECT_NEAR(LU(arma::uword(i), arma::uword(j)), A.values()[size_t(p)], 1e-11) << i << ", " << j;
+                    }
+                }
+        }
 }
 
 TEST(LinearSolvers, RefuseSingularMatricesCleanly)

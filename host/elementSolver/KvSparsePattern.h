@@ -14,6 +14,7 @@ public:
     // of element e are unknowns[starts[e]] up to unknowns[starts[e + 1]].
     struct Elements
     {
+        Elements() {}  // not an aggregate: a braced list of lists means the other constructor
         std::vector<int> starts{0};
         std::vector<int> unknowns;
     };

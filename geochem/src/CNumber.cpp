@@ -63,34 +63,40 @@ bool plainFormat(const char* format, PlainFormat& f)
 
 } // namespace
 
-std::string formatNumber(const char* format, double value)
+void appendNumber(std::string& text, const char* format, double value)
 {
     // std::to_chars writes as printf does in the "C" locale, without its locale switch and parsing.
     PlainFormat plain;
-    char digits[64];
     if (plainFormat(format, plain)) {
+        char digits[64];
         const auto written = std::to_chars(digits, digits + sizeof digits, value, plain.style, plain.precision);
         if (written.ec == std::errc()) {
             const int length = static_cast<int>(written.ptr - digits);
-            std::string text(static_cast<std::size_t>(std::max(0, plain.width - length)), ' ');
+            text.append(static_cast<std::size_t>(std::max(0, plain.width - length)), ' ');
             text.append(digits, written.ptr);
             text += plain.suffix;
-            return text;
+            return;
         }
     }
     // uselocale changes the calling thread's locale only.
     const locale_t previous = uselocale(cLocale());
     char buffer[64];
     const int length = std::snprintf(buffer, sizeof buffer, format, value);
-    std::string text;
     if (length >= int(sizeof buffer)) {
-        text.resize(std::size_t(length) + 1);
-        std::snprintf(&text[0], text.size(), format, value);
+        const std::size_t start = text.size();
+        text.resize(start + std::size_t(length) + 1);
+        std::snprintf(&text[start], std::size_t(length) + 1, format, value);
         text.pop_back();
     } else if (length > 0) {
-        text.assign(buffer, std::size_t(length));
+        text.append(buffer, std::size_t(length));
     }
     uselocale(previous);
+}
+
+std::string formatNumber(const char* format, double value)
+{
+    std::string text;
+    appendNumber(text, format, value);
     return text;
 }
 

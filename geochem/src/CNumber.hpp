@@ -10,5 +10,7 @@ namespace geochem {
 double parseNumber(const char* text, char** end);
 // std::snprintf of one double with format (one conversion) under the "C" locale.
 std::string formatNumber(const char* format, double value);
+// The same, appended to text.
+void appendNumber(std::string& text, const char* format, double value);
 
 } // namespace geochem

@@ -11,12 +11,15 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace geochem {
 
 namespace {
 
 constexpr int maxIncludes = 100;
+// Room for a node's dump without growing.
+constexpr std::size_t dumpCapacity = 2048;
 
 } // namespace
 
@@ -372,16 +375,17 @@ void Engine::writeDump(const Simulation& sim)
     if (!sim.dump || !dumpFileOn_)
         return;
     std::string text;
+    text.reserve(dumpCapacity);
     for (int n : sim.dumpSolutions)
         if (state_.solutions.count(n))
-            text += writeSolutionRaw(n, state_.solutions[n], *db_);
+            writeSolutionRaw(text, n, state_.solutions[n], *db_);
     for (int n : sim.dumpAssemblages)
         if (state_.assemblages.count(n))
-            text += writeAssemblageRaw(n, state_.assemblages[n]);
+            writeAssemblageRaw(text, n, state_.assemblages[n]);
     for (int n : sim.dumpKinetics)
         if (state_.kinetics.count(n))
-            text += writeKineticsRaw(n, state_.kinetics[n]);
-    files_.write(sim.dumpFile, text, sim.dumpAppend);
+            writeKineticsRaw(text, n, state_.kinetics[n]);
+    files_.write(sim.dumpFile, std::move(text), sim.dumpAppend);
 }
 
 int Engine::elementNamed(const std::string& name) const

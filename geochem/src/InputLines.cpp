@@ -1,16 +1,36 @@
 #include "InputLines.hpp"
 
+#include "Text.hpp"
+
 #include <algorithm>
-#include <cctype>
+#include <cstring>
 #include <iterator>
 
 namespace geochem {
 
 namespace {
 
+// The blank characters of isspace under the "C" locale, by byte.
+struct BlankTable {
+    bool blank[256] = {};
+    constexpr BlankTable()
+    {
+        for (char c : {' ', '\t', '\r', '\n', '\v', '\f'})
+            blank[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr BlankTable blanks;
+
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return blanks.blank[static_cast<unsigned char>(c)];
+}
+
+// The first c in [begin, end), or end.
+const char* findChar(const char* begin, const char* end, char c)
+{
+    const void* found = begin < end ? std::memchr(begin, c, static_cast<std::size_t>(end - begin)) : nullptr;
+    return found ? static_cast<const char*>(found) : end;
 }
 
 // Adds [begin, end) as a logical line when it holds a word.
@@ -22,30 +42,43 @@ void addLine(const char* begin, const char* end, std::vector<InputLine>& out)
         --end;
     if (begin == end)
         return;
-    InputLine line;
-    line.text.assign(begin, end);
-    std::size_t words = 1;
-    for (const char* p = begin + 1; p < end; ++p)
-        words += isBlank(p[-1]) && !isBlank(*p);
-    line.tokens.reserve(words);
+    // The words' bounds first, so that the tokens are allocated once.
+    constexpr std::size_t manyWords = 32;
+    const char* starts[manyWords];
+    const char* ends[manyWords];
+    std::size_t count = 0;
+    bool more = false;
     for (const char* p = begin; p < end;) {
         const char* q = p;
         while (q < end && !isBlank(*q))
             ++q;
-        line.tokens.emplace_back(p, q);
+        if (count == manyWords) {
+            more = true;
+            break;
+        }
+        starts[count] = p;
+        ends[count++] = q;
         while (q < end && isBlank(*q))
             ++q;
         p = q;
     }
-    out.push_back(std::move(line));
+    out.push_back(InputLine{std::string(begin, end), {}});
+    InputLine& line = out.back();
+    if (more) {
+        line.tokens = words(line.text);
+        return;
+    }
+    line.tokens.reserve(count);
+    for (std::size_t w = 0; w < count; ++w)
+        line.tokens.emplace_back(starts[w], ends[w]);
 }
 
 // The logical lines of [begin, end), one physical line.
 void addLogicalLines(const char* begin, const char* end, std::vector<InputLine>& out)
 {
-    end = std::find(begin, end, '#');
+    end = findChar(begin, end, '#');
     while (true) {
-        const char* stop = std::find(begin, end, ';');
+        const char* stop = findChar(begin, end, ';');
         addLine(begin, stop, out);
         if (stop == end)
             return;
@@ -69,7 +102,7 @@ std::vector<InputLine> textLines(const std::string& text)
     const char* begin = text.data();
     const char* const end = begin + text.size();
     while (begin < end) {
-        const char* stop = std::find(begin, end, '\n');
+        const char* stop = findChar(begin, end, '\n');
         addLogicalLines(begin, stop, result);
         begin = stop + 1;
     }
@@ -93,16 +126,24 @@ std::string keywordOf(const std::string& token)
         "SOLUTION_SPECIES", "SOLUTION_SPREAD", "SURFACE", "SURFACE_MASTER_SPECIES", "SURFACE_MODIFY",
         "SURFACE_RAW", "SURFACE_SPECIES", "TITLE", "TRANSPORT", "USE", "USER_GRAPH", "USER_PRINT",
         "USER_PUNCH"};
-    if (token.size() < 3 || !std::isalpha(static_cast<unsigned char>(token[0])))
+    // No keyword is longer than this; the token is upper-cased in place on the stack.
+    constexpr std::size_t longest = 32;
+    const char first = token.empty() ? '\0' : token[0];
+    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    if (token.size() < 3 || token.size() >= longest || !letter)
         return {};
-    std::string upper = token;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper == "EQUILIBRIUM_PHASE" || upper == "PURE_PHASES")
+    char upper[longest];
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        const char c = token[i];
+        upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    upper[token.size()] = '\0';
+    if (std::strcmp(upper, "EQUILIBRIUM_PHASE") == 0 || std::strcmp(upper, "PURE_PHASES") == 0)
         return "EQUILIBRIUM_PHASES";
     const auto found = std::lower_bound(std::begin(keywords), std::end(keywords), upper,
-                                        [](const char* k, const std::string& u) { return u.compare(k) > 0; });
-    return found != std::end(keywords) && upper == *found ? upper : std::string();
+                                        [](const char* k, const char* u) { return std::strcmp(k, u) < 0; });
+    return found != std::end(keywords) && std::strcmp(upper, *found) == 0 ? std::string(upper, token.size())
+                                                                           : std::string();
 }
 
 } // namespace geochem

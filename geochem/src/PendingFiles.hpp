@@ -1,6 +1,8 @@
 // Files written by a run, kept in memory until the run succeeds.
 #pragma once
 
+#include "KeptFiles.hpp"
+
 #include <map>
 #include <string>
 
@@ -9,13 +11,12 @@ namespace geochem {
 class PendingFiles {
 public:
     PendingFiles() = default;
-    ~PendingFiles();
     PendingFiles(const PendingFiles&) = delete;
     PendingFiles& operator=(const PendingFiles&) = delete;
 
-    void write(const std::string& name, const std::string& text, bool append);
+    void write(const std::string& name, std::string text, bool append);
     // The text of a file as the run sees it (pending writes first, then the disk). A file read
-    // from the disk stays open until the run ends, to be written over through the same opening.
+    // from the disk is written over through the same opening when the run ends.
     bool read(const std::string& name, std::string& text);
     // Writes every pending file; false with the name of the file that failed.
     bool flush(std::string& failed);
@@ -26,16 +27,13 @@ private:
         bool truncate = true;
         std::string text;
     };
-    // A file read in this run and open for writing: its descriptor and the length read.
-    struct Opened {
-        int fd = -1;
-        std::size_t size = 0;
-    };
     bool readFromDisk(const std::string& name, std::string& text);
-    void closeOpened();
+    bool writeToDisk(const std::string& name, File& file);
 
     std::map<std::string, File> files_;
-    std::map<std::string, Opened> opened_;
+    // The files read in this run, as their names led when read.
+    std::map<std::string, KeptFiles::File*> opened_;
+    KeptFiles kept_;
 };
 
 } // namespace geochem

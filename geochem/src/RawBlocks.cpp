@@ -13,13 +13,16 @@ void item(std::string& out, const char* indent, const std::string& name, double 
     out += indent;
     out += name;
     out += ' ';
-    out += exactNumber(value);
+    appendExactNumber(out, value);
     out += '\n';
 }
 
-std::string heading(const char* keyword, int number)
+void heading(std::string& out, const char* keyword, int number)
 {
-    return std::string(keyword) + " " + std::to_string(number) + "\n";
+    out += keyword;
+    out += ' ';
+    out += std::to_string(number);
+    out += '\n';
 }
 
 bool number(const InputLine& line, std::size_t index, double& value, std::string& error)
@@ -40,9 +43,9 @@ bool flag(const InputLine& line, bool& value, std::string& error)
 
 } // namespace
 
-std::string writeSolutionRaw(int number, const Solution& s, const Database& db)
+void writeSolutionRaw(std::string& out, int number, const Solution& s, const Database& db)
 {
-    std::string out = heading("SOLUTION_RAW", number);
+    heading(out, "SOLUTION_RAW", number);
     item(out, "  ", "-temp", s.tempC);
     item(out, "  ", "-total_h", s.content.totalH);
     item(out, "  ", "-total_o", s.content.totalO);
@@ -61,39 +64,44 @@ std::string writeSolutionRaw(int number, const Solution& s, const Database& db)
         item(out, "    ", g.first, g.second);
     item(out, "  ", "-ln_h", s.guess.lnH);
     item(out, "  ", "-ln_e", s.guess.lnE);
-    return out;
 }
 
-std::string writeAssemblageRaw(int number, const Assemblage& a)
+void writeAssemblageRaw(std::string& out, int number, const Assemblage& a)
 {
-    std::string out = heading("EQUILIBRIUM_PHASES_RAW", number);
+    heading(out, "EQUILIBRIUM_PHASES_RAW", number);
     for (const PhaseComponent& c : a.components) {
-        out += "  -component " + c.name + "\n";
+        out += "  -component ";
+        out += c.name;
+        out += '\n';
         item(out, "    ", "-si", c.si);
         item(out, "    ", "-moles", c.moles);
         out += c.dissolveOnly ? "    -dissolve_only 1\n" : "    -dissolve_only 0\n";
         out += c.precipitateOnly ? "    -precipitate_only 1\n" : "    -precipitate_only 0\n";
     }
-    return out;
 }
 
-std::string writeKineticsRaw(int number, const KineticSet& k)
+void writeKineticsRaw(std::string& out, int number, const KineticSet& k)
 {
-    std::string out = heading("KINETICS_RAW", number);
+    heading(out, "KINETICS_RAW", number);
     for (const KineticComponent& c : k.components) {
-        out += "  -component " + c.name + "\n";
+        out += "  -component ";
+        out += c.name;
+        out += '\n';
         item(out, "    ", "-tol", c.tol);
         item(out, "    ", "-m", c.m);
         item(out, "    ", "-m0", c.m0);
         item(out, "    ", "-moles", c.reacted);
         if (!c.formula.empty()) {
             out += "    -formula";
-            for (const auto& part : c.formula)
-                out += " " + part.first + " " + exactNumber(part.second);
+            for (const auto& part : c.formula) {
+                out += ' ';
+                out += part.first;
+                out += ' ';
+                appendExactNumber(out, part.second);
+            }
             out += '\n';
         }
     }
-    return out;
 }
 
 bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Solution& s, std::string& error)

@@ -10,9 +10,10 @@
 
 namespace geochem {
 
-std::string writeSolutionRaw(int number, const Solution& solution, const Database& db);
-std::string writeAssemblageRaw(int number, const Assemblage& assemblage);
-std::string writeKineticsRaw(int number, const KineticSet& kinetics);
+// Each writer appends its block to out.
+void writeSolutionRaw(std::string& out, int number, const Solution& solution, const Database& db);
+void writeAssemblageRaw(std::string& out, int number, const Assemblage& assemblage);
+void writeKineticsRaw(std::string& out, int number, const KineticSet& kinetics);
 
 // Each reader fills a fresh entity from the block's lines; false with a message in error.
 bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Solution& out, std::string& error);

@@ -4,6 +4,7 @@
 #include "Text.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <utility>
 
@@ -61,89 +62,128 @@ void SelectedOutput::beginRun()
     startedFiles_.clear();
 }
 
-int SelectedOutput::headingIndex(const std::string& heading)
+std::size_t SelectedOutput::headingIndex(const std::string& heading, std::size_t likely)
 {
+    if (likely < headings_.size() && headings_[likely] == heading)
+        return likely;
     auto it = std::find(headings_.begin(), headings_.end(), heading);
     if (it != headings_.end())
-        return static_cast<int>(it - headings_.begin());
+        return static_cast<std::size_t>(it - headings_.begin());
     headings_.push_back(heading);
-    return static_cast<int>(headings_.size()) - 1;
+    return headings_.size() - 1;
 }
 
-std::vector<SelectedOutput::Column> SelectedOutput::columns(const SelectedOutputDef& def,
-                                                           const RowSource& src) const
+namespace {
+
+bool sameColumns(const SelectedOutputDef& a, const SelectedOutputDef& b)
+{
+    return a.sim == b.sim && a.state == b.state && a.soln == b.soln && a.dist == b.dist && a.time == b.time &&
+           a.step == b.step && a.pH == b.pH && a.pe == b.pe && a.temp == b.temp && a.alk == b.alk && a.mu == b.mu &&
+           a.water == b.water && a.totals == b.totals && a.molalities == b.molalities &&
+           a.activities == b.activities && a.phases == b.phases && a.saturationIndices == b.saturationIndices &&
+           a.kinetics == b.kinetics;
+}
+
+} // namespace
+
+const std::vector<SelectedOutput::Column>& SelectedOutput::columns(const SelectedOutputDef& def)
+{
+    if (!layout_.empty() && sameColumns(def, laidOut_))
+        return layout_;
+    laidOut_ = def;
+    layout_.clear();
+    auto add = [&](const std::string& heading, Source source, const char* format, const std::string& name = {},
+                   const std::string& fileHeading = {}) {
+        layout_.push_back({heading, fileHeading.empty() ? heading : fileHeading, source, name, format});
+    };
+    const std::pair<bool, Source> fixed[] = {{def.sim, Source::Sim},   {def.state, Source::State},
+                                             {def.soln, Source::Soln}, {def.dist, Source::Dist},
+                                             {def.time, Source::Time}, {def.step, Source::Step},
+                                             {def.pH, Source::PH},     {def.pe, Source::Pe},
+                                             {def.temp, Source::Temp}, {def.alk, Source::Alk},
+                                             {def.mu, Source::Mu},     {def.water, Source::Water}};
+    const char* const fixedHeadings[] = {"sim", "state", "soln", "dist_x", "time", "step",
+                                         "pH",  "pe",    "temp(C)", "Alk(eq/kgw)", "mu", "mass_H2O"};
+    for (std::size_t i = 0; i < std::size(fixed); ++i)
+        if (fixed[i].first)
+            add(fixedHeadings[i], fixed[i].second, fixed[i].second == Source::State ? "%12s\t" : generalFormat);
+    for (const std::string& e : def.totals)
+        add(e + "(mol/kgw)", Source::Total, scientificFormat, e, e);
+    for (const std::string& s : def.molalities)
+        add("m_" + s + "(mol/kgw)", Source::Molality, scientificFormat, s, "m_" + s);
+    for (const std::string& s : def.activities)
+        add("la_" + s, Source::Activity, scientificFormat, s);
+    for (const std::string& p : def.phases) {
+        add(p, Source::Phase, scientificFormat, p);
+        add("d_" + p, Source::PhaseChange, scientificFormat, p);
+    }
+    for (const std::string& p : def.saturationIndices)
+        add("si_" + p, Source::Index, fixedFormat, p);
+    for (const std::string& k : def.kinetics) {
+        add("k_" + k, Source::Kinetic, scientificFormat, k);
+        add("dk_" + k, Source::KineticChange, scientificFormat, k);
+    }
+    return layout_;
+}
+
+Cell SelectedOutput::value(const Column& c, const RowSource& src)
 {
     const Equilibrium& chem = *src.chemistry;
-    std::vector<Column> cols;
-    cols.reserve(12 + def.totals.size() + def.molalities.size() + def.activities.size() + 2 * def.phases.size() +
-                 def.saturationIndices.size() + 2 * def.kinetics.size());
-    auto add = [&](const std::string& heading, Cell value, const char* format, const std::string& fileHeading = {}) {
-        cols.push_back({heading, fileHeading.empty() ? heading : fileHeading, value, format});
-    };
-    if (def.sim)
-        add("sim", number(src.simulation), generalFormat);
-    if (def.state)
-        add("state", text(src.reaction ? "react" : "i_soln"), "%12s\t");
-    if (def.soln)
-        add("soln", number(src.solution), generalFormat);
-    if (def.dist)
-        add("dist_x", number(-99), generalFormat);
-    if (def.time)
-        add("time", number(src.reaction ? src.time : -99), generalFormat);
-    if (def.step)
-        add("step", number(src.reaction ? 1 : -99), generalFormat);
-    if (def.pH)
-        add("pH", number(chem.pH()), generalFormat);
-    if (def.pe)
-        add("pe", number(chem.pe()), generalFormat);
-    if (def.temp)
-        add("temp(C)", number(chem.tempC()), generalFormat);
-    if (def.alk)
-        add("Alk(eq/kgw)", number(chem.alkalinity()), generalFormat);
-    if (def.mu)
-        add("mu", number(chem.ionicStrength()), generalFormat);
-    if (def.water)
-        add("mass_H2O", number(chem.waterMass()), generalFormat);
-    for (const std::string& e : def.totals)
-        add(e + "(mol/kgw)", number(chem.totalMolality(e)), scientificFormat, e);
-    for (const std::string& s : def.molalities)
-        add("m_" + s + "(mol/kgw)", number(chem.molality(s)), scientificFormat, "m_" + s);
-    for (const std::string& s : def.activities)
-        add("la_" + s, number(chem.logActivity(s)), scientificFormat);
-    for (const std::string& p : def.phases) {
-        const auto amounts = amountOf(src.assemblage, p, [](const PhaseComponent& c) {
-            return std::make_pair(c.moles, c.change);
+    switch (c.source) {
+    case Source::Sim: return number(src.simulation);
+    case Source::State: return text(src.reaction ? "react" : "i_soln");
+    case Source::Soln: return number(src.solution);
+    case Source::Dist: return number(-99);
+    case Source::Time: return number(src.reaction ? src.time : -99);
+    case Source::Step: return number(src.reaction ? 1 : -99);
+    case Source::PH: return number(chem.pH());
+    case Source::Pe: return number(chem.pe());
+    case Source::Temp: return number(chem.tempC());
+    case Source::Alk: return number(chem.alkalinity());
+    case Source::Mu: return number(chem.ionicStrength());
+    case Source::Water: return number(chem.waterMass());
+    case Source::Total: return number(chem.totalMolality(c.name));
+    case Source::Molality: return number(chem.molality(c.name));
+    case Source::Activity: return number(chem.logActivity(c.name));
+    case Source::Phase:
+    case Source::PhaseChange: {
+        const auto amounts = amountOf(src.assemblage, c.name, [](const PhaseComponent& p) {
+            return std::make_pair(p.moles, p.change);
         });
-        add(p, number(amounts.first), scientificFormat);
-        add("d_" + p, number(amounts.second), scientificFormat);
+        return number(c.source == Source::Phase ? amounts.first : amounts.second);
     }
-    for (const std::string& p : def.saturationIndices) {
-        const Phase* phase = src.db->phase(p);
-        add("si_" + p, number(phase ? chem.saturationIndex(*phase) : absent), fixedFormat);
+    case Source::Index: {
+        const Phase* phase = src.db->phase(c.name);
+        return number(phase ? chem.saturationIndex(*phase) : absent);
     }
-    for (const std::string& k : def.kinetics) {
-        const auto amounts = amountOf(src.kinetics, k, [](const KineticComponent& c) {
-            return std::make_pair(c.m, -c.reacted);
+    case Source::Kinetic:
+    case Source::KineticChange: {
+        const auto amounts = amountOf(src.kinetics, c.name, [](const KineticComponent& k) {
+            return std::make_pair(k.m, -k.reacted);
         });
-        add("k_" + k, number(amounts.first), scientificFormat);
-        add("dk_" + k, number(amounts.second), scientificFormat);
+        return number(c.source == Source::Kinetic ? amounts.first : amounts.second);
     }
-    return cols;
+    }
+    return Cell();
 }
 
 void SelectedOutput::addRow(const SelectedOutputDef& def, const RowSource& source, PendingFiles* files)
 {
-    const std::vector<Column> cols = columns(def, source);
-    std::vector<Cell> row(headings_.size());
-    for (const Column& c : cols) {
-        const std::size_t index = static_cast<std::size_t>(headingIndex(c.heading));
-        if (row.size() <= index)
-            row.resize(index + 1);
-        row[index] = c.value;
+    const std::vector<Column>& cols = columns(def);
+    std::vector<Cell> values;
+    std::vector<std::size_t> index;
+    values.reserve(cols.size());
+    index.reserve(cols.size());
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        values.push_back(value(cols[i], source));
+        index.push_back(headingIndex(cols[i].heading, i));
     }
-    rows_.push_back(row);
     for (auto& r : rows_)
         r.resize(headings_.size());
+    rows_.emplace_back(headings_.size());
+    std::vector<Cell>& row = rows_.back();
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        row[index[i]] = values[i];
     if (!files || def.file.empty())
         return;
     std::string line;
@@ -154,15 +194,15 @@ void SelectedOutput::addRow(const SelectedOutputDef& def, const RowSource& sourc
             addPadded(line, c.fileHeading);
         line += "\n";
     }
-    for (const Column& c : cols) {
-        if (c.value.kind == Cell::Kind::Text) {
-            addPadded(line, c.value.text);
-        } else {
-            line += formatNumber(c.format, c.value.number);
-        }
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const Cell& cell = values[i];
+        if (cell.kind == Cell::Kind::Text)
+            addPadded(line, cell.text);
+        else
+            appendNumber(line, cols[i].format, cell.number);
     }
     line += "\n";
-    files->write(def.file, line, !start);
+    files->write(def.file, std::move(line), !start);
 }
 
 } // namespace geochem

@@ -38,15 +38,26 @@ public:
     const std::vector<std::vector<Cell>>& rows() const { return rows_; }
 
 private:
+    // Where a column's value comes from.
+    enum class Source {
+        Sim, State, Soln, Dist, Time, Step, PH, Pe, Temp, Alk, Mu, Water,
+        Total, Molality, Activity, Phase, PhaseChange, Index, Kinetic, KineticChange
+    };
     struct Column {
         std::string heading;     // in memory
         std::string fileHeading; // in the file
-        Cell value;
+        Source source;
+        std::string name;        // of the element, species, phase or rate
         const char* format;      // printf form of a number in the file
     };
-    std::vector<Column> columns(const SelectedOutputDef& def, const RowSource& source) const;
-    int headingIndex(const std::string& heading);
+    // The columns of def, laid out once while the definition stays the same.
+    const std::vector<Column>& columns(const SelectedOutputDef& def);
+    static Cell value(const Column& column, const RowSource& source);
+    // The column of a heading, added when new; likely is where it usually stands.
+    std::size_t headingIndex(const std::string& heading, std::size_t likely);
 
+    SelectedOutputDef laidOut_;
+    std::vector<Column> layout_;
     std::vector<std::string> headings_;
     std::vector<std::vector<Cell>> rows_;
     std::vector<std::string> startedFiles_;

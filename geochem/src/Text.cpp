@@ -2,17 +2,24 @@
 
 #include "CNumber.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
 namespace geochem {
 
+namespace {
+// tolower of the "C" locale, without its call.
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+}
+
 std::string lower(std::string text)
 {
     for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = lowerAscii(c);
     return text;
 }
 
@@ -40,7 +47,12 @@ std::vector<std::string> words(const std::string& text)
 
 bool equalsNoCase(const std::string& a, const std::string& b)
 {
-    return lower(a) == lower(b);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
 }
 
 bool toNumber(const std::string& token, double& value)
@@ -77,7 +89,7 @@ int matchOption(const std::string& token, const std::vector<const char*>& names)
         const char* name = names[i];
         std::size_t k = 0;
         while (k < length && name[k] != '\0' &&
-               name[k] == static_cast<char>(std::tolower(static_cast<unsigned char>(token[from + k]))))
+               name[k] == lowerAscii(token[from + k]))
             ++k;
         if (k == length)
             return static_cast<int>(i);
@@ -128,9 +140,18 @@ bool readIndexList(const std::vector<std::string>& tokens, std::size_t from, std
     return true;
 }
 
+namespace {
+const char* const exactForm = "%.17g";
+}
+
 std::string exactNumber(double value)
 {
-    return formatNumber("%.17g", value);
+    return formatNumber(exactForm, value);
+}
+
+void appendExactNumber(std::string& text, double value)
+{
+    appendNumber(text, exactForm, value);
 }
 
 } // namespace geochem

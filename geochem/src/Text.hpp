@@ -24,5 +24,7 @@ std::vector<int> toIndexList(const std::vector<std::string>& tokens, std::size_t
 bool readIndexList(const std::vector<std::string>& tokens, std::size_t from, std::vector<int>& result);
 // A number written with the %.17g form, which reads back to the same double.
 std::string exactNumber(double value);
+// The same, appended to text.
+void appendExactNumber(std::string& text, double value);
 
 } // namespace geochem

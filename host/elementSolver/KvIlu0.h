@@ -10,14 +10,25 @@ class KvRowMatrix;
 class KvIlu0
 {
 public:
-    // False when a row has no diagonal or a pivot stays zero or is not finite. The matrix's
-    // pattern (not its values) must outlive the solves.
+    // False when a row has no diagonal or a pivot stays zero or is not finite.
     bool factorize(const KvRowMatrix& A);
-    // x = U^-1 L^-1 x.
-    void solveInPlace(double* x) const;
+    // x = U^-1 L^-1 b; x may be b.
+    void solve(const double* b, double* x) const;
 
 private:
-    const KvRowMatrix* _matrix = nullptr;
-    std::vector<double> _factors;          // L below the diagonal, U on and above it (by rows)
-    std::vector<double> _inverseDiagonal;  // of U
+    // The entries of a triangle off the diagonal, by rows: each sweep reads its own.
+    struct Triangle
+    {
+        std::vector<int> starts, columns;
+        std::vector<double> values;
+    };
+
+    // Copies A's entries into the triangles and the pivots.
+    void split(const KvRowMatrix& A);
+    // Row i less its multiples of the rows above it, on its own pattern; slot: each column's
+    // entry in row i, null elsewhere.
+    void eliminate(int i, std::vector<double*>& slot);
+
+    Triangle _lower, _upper;
+    std::vector<double> _pivots, _inversePivots;
 };

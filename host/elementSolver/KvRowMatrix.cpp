@@ -16,36 +16,19 @@ KvRowMatrix::KvRowMatrix(int n, const int* columnStarts, const int* rows, const 
         _rowStarts[i + 1] += _rowStarts[i];
     _columns.resize(numEntries);
     _values.resize(numEntries);
+    _diagonal.assign(size, -1);
+    // The columns in their new order fill each row in order.
     std::vector<int> fill(_rowStarts.begin(), _rowStarts.end() - 1);
-    for (int j = 0; j < n; ++j)
+    for (int k = 0; k < n; ++k) {
+        const int j = order[std::size_t(k)];
         for (int p = columnStarts[j]; p < columnStarts[j + 1]; ++p) {
-            const std::size_t at = std::size_t(fill[std::size_t(position[std::size_t(rows[p])])]++);
-            _columns[at] = position[std::size_t(j)];
-            _values[at] = values[p];
+            const int i = position[std::size_t(rows[p])];
+            const int at = fill[std::size_t(i)]++;
+            _columns[std::size_t(at)] = k;
+            _values[std::size_t(at)] = values[p];
+            if (i == k)
+                _diagonal[std::size_t(i)] = at;
         }
-    sortRows();
-}
-
-void KvRowMatrix::sortRows()
-{
-    // Rows are short: insertion sort, carrying the values along.
-    const int n = size();
-    _diagonal.assign(std::size_t(n), -1);
-    for (int i = 0; i < n; ++i) {
-        for (int p = _rowStarts[std::size_t(i)] + 1; p < _rowStarts[std::size_t(i) + 1]; ++p) {
-            const int column = _columns[std::size_t(p)];
-            const double value = _values[std::size_t(p)];
-            int q = p;
-            for (; q > _rowStarts[std::size_t(i)] && _columns[std::size_t(q) - 1] > column; --q) {
-                _columns[std::size_t(q)] = _columns[std::size_t(q) - 1];
-                _values[std::size_t(q)] = _values[std::size_t(q) - 1];
-            }
-            _columns[std::size_t(q)] = column;
-            _values[std::size_t(q)] = value;
-        }
-        for (int p = _rowStarts[std::size_t(i)]; p < _rowStarts[std::size_t(i) + 1]; ++p)
-            if (_columns[std::size_t(p)] == i)
-                _diagonal[std::size_t(i)] = p;
     }
 }
 

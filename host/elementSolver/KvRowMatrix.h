@@ -23,8 +23,6 @@ public:
     void multiplyMagnitudes(const double* x, double* y) const;
 
 private:
-    void sortRows();
-
     std::vector<int> _rowStarts{0}, _columns, _diagonal;
     std::vector<double> _values;
 };

@@ -64,6 +64,26 @@ TEST(Lines, CommentsAndJoins)
     EXPECT_EQ(keywordOf("INCLUDE$reaction0.dmp"), "");
 }
 
+// A line split into words: few or many, between any blanks.
+TEST(Lines, EveryWordIsAToken)
+{
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += (i % 2 ? "\t" : "  ") + std::to_string(i);
+    const struct {
+        std::string text;
+        std::size_t words;
+        const char* last;
+    } cases[] = {{"Ca", 1, "Ca"}, {"\tCa \t 1e-3 \v as\fCaCO3 ", 4, "CaCO3"}, {many, 40, "39"}};
+    for (const auto& c : cases) {
+        const auto lines = logicalLines(c.text);
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        ASSERT_EQ(lines[0].tokens.size(), c.words) << c.text;
+        EXPECT_EQ(lines[0].tokens.back(), c.last);
+        EXPECT_EQ(lines[0].tokens.front(), c.words == 40 ? "0" : "Ca");
+    }
+}
+
 // Vertical tabs and form feeds are blanks like spaces: a line of them is no line.
 TEST(Lines, BlankCharactersMakeNoLine)
 {

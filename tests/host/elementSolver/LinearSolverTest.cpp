@@ -11,6 +11,7 @@
 
 #include <armadillo>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -61,6 +62,30 @@ TEST(LinearSolvers, SolveANonsymmetricSystemAndAnotherOnTheSamePattern)
         }
 }
 
+TEST(RowMatrix, CopiesTheMatrixRenumberedWithSortedRowsAndTheirDiagonals)
+{
+    const KvSparsePattern pattern = chain(30);
+    const std::vector<double> values = operatorValues(pattern, 3.0, 0.2);
+    std::vector<int> order(30);
+    for (int k = 0; k < 30; ++k)
+        order[size_t(k)] = (11 * k + 5) % 30;
+    const KvRowMatrix A(30, pattern.columnStarts().data(), pattern.rows().data(), values.data(), order);
+    ASSERT_EQ(A.size(), 30);
+    ASSERT_EQ(A.values().size(), values.size());
+    arma::vec x = arma::linspace(-1.0, 2.0, 30), xOriginal(30), y(30), yOriginal(30);
+    for (int i = 0; i < 30; ++i) {
+        xOriginal(arma::uword(order[size_t(i)])) = x(arma::uword(i));
+        EXPECT_TRUE(std::is_sorted(A.columns().begin() + A.rowStarts()[size_t(i)],
+                                   A.columns().begin() + A.rowStarts()[size_t(i) + 1]));
+        EXPECT_EQ(A.columns()[size_t(A.diagonal(i))], i);
+        EXPECT_EQ(A.values()[size_t(A.diagonal(i))], 3.0);
+    }
+    A.multiply(x.memptr(), y.memptr());
+    pattern.multiply(values, xOriginal.memptr(), yOriginal.memptr());
+    for (int i = 0; i < 30; ++i)
+        EXPECT_DOUBLE_EQ(y(arma::uword(i)), yOriginal(arma::uword(order[size_t(i)]))) << i;
+}
+
 TEST(Ilu0, ReproducesTheMatrixOnItsPatternAndShiftsZeroPivots)
 {
     // A nonsymmetric operator on a 4 x 4 grid of quad4 cells (fill lies outside its pattern),
@@ -94,7 +119,7 @@ TEST(Ilu0, ReproducesTheMatrixOnItsPatternAndShiftsZeroPivots)
             for (int j = 0; j < 25; ++j) {
                 arma::vec column(25, arma::fill::zeros);
                 column(arma::uword(j)) = 1.0;
-                ilu.solveInPlace(column.memptr());
+                ilu.solve(column.memptr(), column.memptr());
                 inverse.col(arma::uword(j)) = column;
             }
             const arma::mat LU = arma::inv(inverse);

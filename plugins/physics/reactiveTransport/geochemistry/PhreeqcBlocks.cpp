@@ -5,6 +5,7 @@
 #include "PhreeqcNumber.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace Geochem {
 
@@ -14,9 +15,9 @@ const InputStyle iphreeqcStyle = {false, Lines::AsHco3, "-time_step 0.00  ", Lin
                                   Lines::SelectedOutput, Lines::Totals, Lines::Append};
 
 namespace {
-void append(InputLines& lines, const InputLines& more)
+void append(InputLines& lines, InputLines more)
 {
-    lines.insert(lines.end(), more.begin(), more.end());
+    lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 InputLines rateProgram(const Lines::RateProgram& program, double area)

@@ -6,17 +6,30 @@
 
 namespace Geochem {
 
+namespace {
+// "%g" as the "C" locale writes it, whatever locale the host has set, into text; its end.
+char* writeNumber(char (&text)[32], double x)
+{
+    return std::to_chars(text, text + sizeof text, x, std::chars_format::general, 6).ptr;
+}
+}
+
 std::string phreeqcNumber(double x)
 {
-    // "%g" as the "C" locale writes it, whatever locale the host has set.
     char text[32];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 6);
-    return std::string(text, end.ptr);
+    return std::string(text, writeNumber(text, x));
 }
 
 std::string joined(const char* text, double x, const char* after)
 {
-    return text + phreeqcNumber(x) + after;
+    char number[32];
+    const char* const end = writeNumber(number, x);
+    std::string line;
+    line.reserve(std::strlen(text) + size_t(end - number) + std::strlen(after));
+    line += text;
+    line.append(number, size_t(end - number));
+    line += after;
+    return line;
 }
 
 std::string nodeIndex(int node)

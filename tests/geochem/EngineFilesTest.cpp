@@ -1,0 +1,109 @@
+// The files a run reads and writes are those the names lead to when it runs, as they are then:
+// whatever happened to them on the disk since the engine last wrote or read them.
+#include "EngineTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace geochem_test {
+namespace {
+
+const char* const dumpState = "DUMP\n-file node.dmp\n-solution 1\nEND\n";
+// Reads the dump back and reports its calcium.
+const char* const readBack = "INCLUDE$ node.dmp\nSELECTED_OUTPUT\n-reset false\n-totals Ca\n"
+                             "RUN_CELLS\n-cells 1\nEND\n";
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The dump text with its calcium total set to 0.25.
+std::string withQuarterCalcium(const std::string& dump)
+{
+    const std::string::size_type at = dump.find("\n    Ca ");
+    const std::string::size_type end = dump.find('\n', at + 1);
+    return dump.substr(0, at) + "\n    Ca 0.25" + dump.substr(end);
+}
+
+double calcium(IPhreeqc& engine)
+{
+    return value(selectedOutput(engine), 0, "Ca(mol/kgw)");
+}
+
+struct Change {
+    const char* name;
+    std::function<void(const std::string& dump)> apply;
+};
+
+const Change changes[] = {
+    {"RewrittenInPlace", [](const std::string& dump) { writeFile("node.dmp", withQuarterCalcium(dump)); }},
+    {"ReplacedByAnother",
+     [](const std::string& dump) {
+         writeFile("other.dmp", withQuarterCalcium(dump));
+         std::rename("other.dmp", "node.dmp");
+     }},
+};
+
+void PrintTo(const Change& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChangedDump : public ::testing::TestWithParam<Change> {};
+
+// Read back unchanged, the dump gives the calcium it was written with; changed on the disk, the
+// change.
+TEST_P(ChangedDump, IsReadAsItIsNow)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
+    ASSERT_EQ(runText(engine, readBack), 0) << engine.GetErrorString();
+    EXPECT_NEAR(calcium(engine), 1e-3, 1e-5);
+    ASSERT_EQ(runText(engine, dumpState), 0) << engine.GetErrorString();
+    GetParam().apply(readFile("node.dmp"));
+    ASSERT_EQ(runText(engine, readBack), 0) << engine.GetErrorString();
+    EXPECT_NEAR(calcium(engine), 0.25, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ChangedDump, ::testing::ValuesIn(changes),
+                         [](const ::testing::TestParamInfo<Change>& info) { return info.param.name; });
+
+TEST(EngineFiles, RemovedDumpIsMissing)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
+    ASSERT_EQ(runText(engine, readBack), 0) << engine.GetErrorString();
+    std::remove("node.dmp");
+    EXPECT_GE(runText(engine, readBack), 1);
+    EXPECT_NE(std::string(engine.GetErrorString()).find("Could not open include file node.dmp"), std::string::npos);
+}
+
+// A dump written again goes to the file its name leads to, not to the one it led to before.
+TEST(EngineFiles, WrittenWhereTheNameLeadsNow)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
+    ASSERT_EQ(runText(engine, readBack + std::string(dumpState)), 0) << engine.GetErrorString();
+    const std::string before = readFile("node.dmp");
+    ASSERT_EQ(std::rename("node.dmp", "kept.dmp"), 0);
+    ASSERT_EQ(runText(engine, "SOLUTION_MODIFY 1\n-totals\nCa 0.5\nEND\n" + std::string(dumpState)), 0)
+        << engine.GetErrorString();
+    EXPECT_EQ(readFile("kept.dmp"), before);
+    EXPECT_NEAR(dumpValue(readFile("node.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
+}
+
+} // namespace
+} // namespace geochem_test

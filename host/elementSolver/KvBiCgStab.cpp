@@ -38,27 +38,26 @@ KvBiCgStab::Result KvBiCgStab::solve(const KvRowMatrix& A, const KvIlu0& M, cons
     const double breakdown = std::numeric_limits<double>::epsilon() * std::numeric_limits<double>::epsilon();
     Result result;
     double rr = restart(A, b, x), rho = 1.0, alpha = 1.0, omega = 1.0;
-    double r0r0 = rr;
+    double r0r0 = rr, r0r = rr;
     while (rr > threshold && result.iterations < maxIterations) {
         double rhoOld = rho;
-        rho = dot(_r0, _r);
+        rho = r0r;
         if (std::abs(rho) < breakdown * r0r0) {
             // r has turned orthogonal to r0: start again from the true residual.
-            rho = r0r0 = rr = restart(A, b, x);
+            rho = rhoOld = r0r0 = rr = restart(A, b, x);
             std::fill(_p.begin(), _p.end(), 0.0);
             std::fill(_v.begin(), _v.end(), 0.0);
             alpha = omega = 1.0;
-            rhoOld = rho;
         }
         const double beta = (rho / rhoOld) * (alpha / omega);
         for (std::size_t i = 0; i < n; ++i)
-            _y[i] = _p[i] = _r[i] + beta * (_p[i] - omega * _v[i]);
-        M.solveInPlace(_y.data());
+            _p[i] = _r[i] + beta * (_p[i] - omega * _v[i]);
+        M.solve(_p.data(), _y.data());
         A.multiply(_y.data(), _v.data());
         alpha = rho / dot(_r0, _v);
         for (std::size_t i = 0; i < n; ++i)
-            _z[i] = _s[i] = _r[i] - alpha * _v[i];
-        M.solveInPlace(_z.data());
+            _s[i] = _r[i] - alpha * _v[i];
+        M.solve(_s.data(), _z.data());
         A.multiply(_z.data(), _t.data());
         double tt = 0.0, ts = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -66,11 +65,12 @@ KvBiCgStab::Result KvBiCgStab::solve(const KvRowMatrix& A, const KvIlu0& M, cons
             ts += _t[i] * _s[i];
         }
         omega = tt > 0.0 ? ts / tt : 0.0;
-        rr = 0.0;
+        rr = r0r = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
             x[i] += alpha * _y[i] + omega * _z[i];
             _r[i] = _s[i] - omega * _t[i];
             rr += _r[i] * _r[i];
+            r0r += _r0[i] * _r[i];
         }
         ++result.iterations;
         if (!std::isfinite(rr))

@@ -18,47 +18,31 @@ double rowNorm(const KvRowMatrix& A, int i)
 bool KvIlu0::factorize(const KvRowMatrix& A)
 {
     const int n = A.size();
-    const std::vector<int>& starts = A.rowStarts();
-    const std::vector<int>& columns = A.columns();
-    std::vector<double> factors = A.values();
-    _inverseDiagonal.assign(std::size_t(n), 0.0);
-    // Row by row (IKJ): row i less its multiples of the rows k < i above it, on its own pattern.
-    std::vector<int> place(std::size_t(n), -1);
-    for (int i = 0; i < n; ++i) {
-        const int d = A.diagonal(i);
-        if (d < 0)
+    for (int i = 0; i < n; ++i)
+        if (A.diagonal(i) < 0)
             return false;
-        for (int p = starts[std::size_t(i)]; p < starts[std::size_t(i) + 1]; ++p)
-            place[std::size_t(columns[std::size_t(p)])] = p;
-        for (int p = starts[std::size_t(i)]; p < d; ++p) {
-            const int k = columns[std::size_t(p)];
-            const double l = factors[std::size_t(p)] *= _inverseDiagonal[std::size_t(k)];
-            for (int q = A.diagonal(k) + 1; q < starts[std::size_t(k) + 1]; ++q) {
-                const int at = place[std::size_t(columns[std::size_t(q)])];
-                if (at >= 0)
-                    factors[std::size_t(at)] -= l * factors[std::size_t(q)];
-            }
-        }
-        for (int p = starts[std::size_t(i)]; p < starts[std::size_t(i) + 1]; ++p)
-            place[std::size_t(columns[std::size_t(p)])] = -1;
+    split(A);
+    _inversePivots.assign(std::size_t(n), 0.0);
+    std::vector<double*> slot(std::size_t(n), nullptr);
+    for (int i = 0; i < n; ++i) {
+        eliminate(i, slot);
         // A zero pivot is shifted to a hundredth of the row's norm, as incomplete
         // factorisations do; an empty row stays singular.
-        double& pivot = factors[std::size_t(d)];
+        double& pivot = _pivots[std::size_t(i)];
         if (pivot == 0.0)
             pivot = 1e-2 * rowNorm(A, i);
         if (pivot == 0.0 || !std::isfinite(pivot))
             return false;
-        _inverseDiagonal[std::size_t(i)] = 1.0 / pivot;
+        _inversePivots[std::size_t(i)] = 1.0 / pivot;
     }
-    split(A, factors);
     return true;
 }
 
-void KvIlu0::split(const KvRowMatrix& A, const std::vector<double>& factors)
+void KvIlu0::split(const KvRowMatrix& A)
 {
     const int n = A.size();
-    _lower.starts.resize(std::size_t(n) + 1);
-    _upper.starts.resize(std::size_t(n) + 1);
+    _lower.starts.assign(std::size_t(n) + 1, 0);
+    _upper.starts.assign(std::size_t(n) + 1, 0);
     for (int i = 0; i < n; ++i) {
         const int below = A.diagonal(i) - A.rowStarts()[std::size_t(i)];
         _lower.starts[std::size_t(i) + 1] = _lower.starts[std::size_t(i)] + below;
@@ -69,23 +53,51 @@ void KvIlu0::split(const KvRowMatrix& A, const std::vector<double>& factors)
         t->columns.resize(std::size_t(t->starts.back()));
         t->values.resize(std::size_t(t->starts.back()));
     }
+    _pivots.resize(std::size_t(n));
+    const auto columns = A.columns().begin();
+    const auto values = A.values().begin();
     for (int i = 0; i < n; ++i) {
         const int first = A.rowStarts()[std::size_t(i)], d = A.diagonal(i), last = A.rowStarts()[std::size_t(i) + 1];
-        std::copy(A.columns().begin() + first, A.columns().begin() + d, _lower.columns.begin() + _lower.starts[std::size_t(i)]);
-        std::copy(factors.begin() + first, factors.begin() + d, _lower.values.begin() + _lower.starts[std::size_t(i)]);
-        std::copy(A.columns().begin() + d + 1, A.columns().begin() + last, _upper.columns.begin() + _upper.starts[std::size_t(i)]);
-        std::copy(factors.begin() + d + 1, factors.begin() + last, _upper.values.begin() + _upper.starts[std::size_t(i)]);
+        const int lower = _lower.starts[std::size_t(i)], upper = _upper.starts[std::size_t(i)];
+        std::copy(columns + first, columns + d, _lower.columns.begin() + lower);
+        std::copy(values + first, values + d, _lower.values.begin() + lower);
+        _pivots[std::size_t(i)] = values[d];
+        std::copy(columns + d + 1, columns + last, _upper.columns.begin() + upper);
+        std::copy(values + d + 1, values + last, _upper.values.begin() + upper);
     }
 }
 
-void KvIlu0::solveInPlace(double* x) const
+void KvIlu0::eliminate(int i, std::vector<double*>& slot)
 {
-    const int n = int(_inverseDiagonal.size());
+    const int lowerFirst = _lower.starts[std::size_t(i)], lowerLast = _lower.starts[std::size_t(i) + 1];
+    const int upperFirst = _upper.starts[std::size_t(i)], upperLast = _upper.starts[std::size_t(i) + 1];
+    for (int p = lowerFirst; p < lowerLast; ++p)
+        slot[std::size_t(_lower.columns[std::size_t(p)])] = &_lower.values[std::size_t(p)];
+    slot[std::size_t(i)] = &_pivots[std::size_t(i)];
+    for (int p = upperFirst; p < upperLast; ++p)
+        slot[std::size_t(_upper.columns[std::size_t(p)])] = &_upper.values[std::size_t(p)];
+    for (int p = lowerFirst; p < lowerLast; ++p) {
+        const int k = _lower.columns[std::size_t(p)];
+        const double l = _lower.values[std::size_t(p)] *= _inversePivots[std::size_t(k)];
+        for (int q = _upper.starts[std::size_t(k)]; q < _upper.starts[std::size_t(k) + 1]; ++q)
+            if (double* at = slot[std::size_t(_upper.columns[std::size_t(q)])])
+                *at -= l * _upper.values[std::size_t(q)];
+    }
+    for (int p = lowerFirst; p < lowerLast; ++p)
+        slot[std::size_t(_lower.columns[std::size_t(p)])] = nullptr;
+    slot[std::size_t(i)] = nullptr;
+    for (int p = upperFirst; p < upperLast; ++p)
+        slot[std::size_t(_upper.columns[std::size_t(p)])] = nullptr;
+}
+
+void KvIlu0::solve(const double* b, double* x) const
+{
+    const int n = int(_pivots.size());
     const int* starts = _lower.starts.data();
     const int* columns = _lower.columns.data();
     const double* values = _lower.values.data();
     for (int i = 0; i < n; ++i) {
-        double sum = x[i];
+        double sum = b[i];
         for (int p = starts[i]; p < starts[i + 1]; ++p)
             sum -= values[p] * x[columns[p]];
         x[i] = sum;
@@ -93,11 +105,11 @@ void KvIlu0::solveInPlace(double* x) const
     starts = _upper.starts.data();
     columns = _upper.columns.data();
     values = _upper.values.data();
-    const double* inverseDiagonal = _inverseDiagonal.data();
+    const double* inversePivots = _inversePivots.data();
     for (int i = n - 1; i >= 0; --i) {
         double sum = x[i];
         for (int p = starts[i]; p < starts[i + 1]; ++p)
             sum -= values[p] * x[columns[p]];
-        x[i] = sum * inverseDiagonal[i];
+        x[i] = sum * inversePivots[i];
     }
 }

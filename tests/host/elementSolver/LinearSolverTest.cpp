@@ -119,7 +119,7 @@ TEST(Ilu0, ReproducesTheMatrixOnItsPatternAndShiftsZeroPivots)
             for (int j = 0; j < 25; ++j) {
                 arma::vec column(25, arma::fill::zeros);
                 column(arma::uword(j)) = 1.0;
-                ilu.solveInPlace(column.memptr());
+                ilu.solve(column.memptr(), column.memptr());
                 inverse.col(arma::uword(j)) = column;
             }
             const arma::mat LU = arma::inv(inverse);

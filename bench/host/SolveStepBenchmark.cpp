@@ -3,7 +3,9 @@
 //
 //   first step          vs a standalone factorisation of the same matrix, same ordering
 //   later steps          vs one sparse mat-vec and one pair of triangular solves (same factors)
-//                        per block (species solved apart)
+//                        per block (species solved apart); the steps' own solves beside them
+//   pattern build        vs the assembly, of the first step (one each, as in a run) and of
+//                        fresh processes on the same model, each stopped before its factorisation
 //   extra peak memory    vs the factors (UMFPACK's numeric size) plus one compressed-column
 //                        matrix per solver
 //
@@ -13,6 +15,7 @@
 #include "KvDirectSolver.h"
 #include "KvLogCategory.h"
 #include "KvModelRun.h"
+#include "KvPhaseTimes.h"
 #include "KvSparsePattern.h"
 #include "KvpFemProcess.h"
 
@@ -101,6 +104,36 @@ model = {
         .arg(solver.isEmpty() ? QString() : QString(", solver = '%1'").arg(solver));
 }
 
+// The pattern build against the assembly, medians over fresh processes on the loaded model,
+// each stopped after its assembly.
+bool patternAgainstAssembly(KvModelRun& run, const KvLinearSolver::Settings& settings, int repeats,
+                            const KvPhaseTimes& firstStep)
+{
+    const double firstPattern = firstStep.seconds(KvPhaseTimes::Pattern);
+    const double firstAssembly = firstStep.seconds(KvPhaseTimes::Assembly);
+    std::printf("  pattern build       %9.4f s   assembly %25.4f s   ratio %.2f  (the first step's)\n", firstPattern,
+                firstAssembly, firstPattern / firstAssembly);
+    std::vector<double> patternTimes, assemblyTimes;
+    for (int i = 0; i < repeats; ++i) {
+        KvPhaseTimes times;
+        KvpFemProcess process(run.physics(), &run.simulationData(), KvLogCategory("Kavra"));
+        process.setSolverSettings(settings);
+        process.setPhaseTimes(&times);
+        int checks = 0;  // the second comes after the assembly
+        process.setInterruptCheck([&checks] { return ++checks == 2; });
+        if (process.step(1e3) || !process.error().contains("after the assembly")) {
+            std::printf("pattern and assembly: %s\n", qPrintable(process.error()));
+            return false;
+        }
+        patternTimes.push_back(times.seconds(KvPhaseTimes::Pattern));
+        assemblyTimes.push_back(times.seconds(KvPhaseTimes::Assembly));
+    }
+    const double pattern = median(patternTimes), assembly = median(assemblyTimes);
+    std::printf("  pattern build       %9.4f s   assembly %25.4f s   ratio %.2f  (medians of %d more)\n", pattern,
+                assembly, pattern / assembly, repeats);
+    return true;
+}
+
 struct Options
 {
     std::vector<int> sizes{100, 316, 1000};
@@ -123,17 +156,23 @@ bool runSize(const Options& options, int n)
     KvLinearSolver::Settings settings;
     KvLinearSolver::kindFromName(options.solver, settings.kind);
     process.setSolverSettings(settings);
+    KvPhaseTimes phaseTimes, firstStep;
+    process.setPhaseTimes(&phaseTimes);
     malloc_trim(0);
     const double baseline = statusMegabytes("VmRSS");
     resetPeak();
-    std::vector<double> stepTimes;
+    std::vector<double> stepTimes, stepSolveTimes;
     for (int i = 0; i < options.steps; ++i) {
+        const double solvedBefore = phaseTimes.seconds(KvPhaseTimes::Solves);
         start = Clock::now();
         if (!process.step(1e3)) {
             std::printf("step %d: %s\n", i + 1, qPrintable(process.error()));
             return false;
         }
         stepTimes.push_back(seconds(start));
+        if (i == 0)
+            firstStep = phaseTimes;
+        stepSolveTimes.push_back(phaseTimes.seconds(KvPhaseTimes::Solves) - solvedBefore);
     }
     const double peak = statusMegabytes("VmHWM"), extraPeak = peak - baseline;
     const KvSparsePattern& pattern = process.pattern();
@@ -142,6 +181,7 @@ bool runSize(const Options& options, int n)
     const double matrixMegabytes =
         ((8.0 * solvers + 4.0) * double(pattern.numEntries()) + 4.0 * (pattern.size() + 1)) / 1048576.0;
     const double later = median(std::vector<double>(stepTimes.begin() + 1, stepTimes.end()));
+    const double laterSolves = median(std::vector<double>(stepSolveTimes.begin() + 1, stepSolveTimes.end()));
     std::printf("%d x %d quad4, %d species: %d unknowns in %d block(s) of %d, %zu entries each, %d solver(s), "
                 "model loaded in %.2f s, %d factorisation(s)\n",
                 n, n, options.species, pattern.size() * blocks, blocks, pattern.size(), pattern.numEntries(), solvers,
@@ -152,7 +192,7 @@ bool runSize(const Options& options, int n)
         std::printf("  iterative: first step %.3f s, later steps median %.3f s, extra peak memory %.0f MB "
                     "(matrix %.0f MB), peak resident %.2f GB\n",
                     stepTimes.front(), later, extraPeak, matrixMegabytes, peak / 1024.0);
-        return true;
+        return patternAgainstAssembly(run, settings, n >= 1000 ? 3 : 5, firstStep);
     }
     // The process's own factors, then references on the same matrix (its first block): a
     // standalone factorisation with the same ordering, and one mat-vec and one pair of
@@ -185,8 +225,9 @@ bool runSize(const Options& options, int n)
     const double factorTime = median(factorTimes), solveTime = median(solveTimes);
     std::printf("  first step          %9.4f s   standalone factorisation %9.4f s   ratio %.2f\n", stepTimes.front(),
                 factorTime, stepTimes.front() / factorTime);
-    std::printf("  later steps median  %9.4f s   mat-vec + triangular solves %6.4f s   ratio %.2f\n", later, solveTime,
-                later / solveTime);
+    std::printf("  later steps median  %9.4f s   mat-vec + triangular solves %6.4f s   ratio %.2f"
+                "  (the steps' own solves %.4f s)\n",
+                later, solveTime, later / solveTime, laterSolves);
     std::printf("  extra peak memory   %9.0f MB  factors + matrix %9.0f MB           ratio %.2f"
                 "  (factorisation's own peak %.0f MB)\n",
                 extraPeak, factorMegabytes + matrixMegabytes, extraPeak / (factorMegabytes + matrixMegabytes),
@@ -203,7 +244,7 @@ bool runSize(const Options& options, int n)
                         ordering == KvDirectSolver::Amd ? "AMD" : "METIS", factorise, seconds(start),
                         solver.factorBytes() / 1048576.0);
         }
-    return true;
+    return patternAgainstAssembly(run, settings, n >= 1000 ? 3 : 5, firstStep);
 }
 
 bool parse(const QStringList& arguments, Options& options)

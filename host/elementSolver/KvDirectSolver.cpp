@@ -106,9 +106,13 @@ bool KvDirectSolver::solve(const double* b, double* x)
 {
     if (!_numeric)
         return fail(QStringLiteral("no factorised matrix"));
+    // Work space kept between solves: without iterative refinement, n of each.
+    const std::size_t n = std::size_t(_pattern->size());
+    _solveIndices.resize(n);
+    _solveValues.resize(n);
     double info[UMFPACK_INFO];
-    const int status = umfpack_di_solve(UMFPACK_A, nullptr, nullptr, nullptr, x, b, _numeric, _control.data(), info);
-    throwIfOutOfMemory(status);
+    const int status = umfpack_di_wsolve(UMFPACK_A, nullptr, nullptr, nullptr, x, b, _numeric, _control.data(), info,
+                                         _solveIndices.data(), _solveValues.data());
     if (status != UMFPACK_OK)
         return fail(QStringLiteral("the triangular solves failed (status %1)").arg(status));
     return true;

@@ -37,6 +37,8 @@ private:
     void* _symbolic = nullptr;
     void* _numeric = nullptr;
     std::vector<double> _control;
+    std::vector<int> _solveIndices;
+    std::vector<double> _solveValues;
     double _factorBytes = 0.0;
     double _peakBytes = 0.0;
 };

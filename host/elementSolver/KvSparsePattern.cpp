@@ -4,84 +4,126 @@
 #include <limits>
 #include <stdexcept>
 
-KvSparsePattern::KvSparsePattern(int numUnknowns, const std::vector<std::vector<int>>& elementUnknowns)
-    : _size(numUnknowns)
+namespace {
+KvSparsePattern::Elements flattened(const std::vector<std::vector<int>>& elementUnknowns)
 {
-    const std::size_t n = std::size_t(numUnknowns);
-    // The elements of each unknown, compressed.
-    std::vector<int> incidenceStarts(n + 1, 0);
-    for (const std::vector<int>& unknowns : elementUnknowns)
-        for (int u : unknowns)
-            ++incidenceStarts[std::size_t(u) + 1];
-    for (std::size_t u = 0; u < n; ++u)
-        incidenceStarts[u + 1] += incidenceStarts[u];
-    std::vector<int> incidence(std::size_t(incidenceStarts[n]));
-    std::vector<int> fill(incidenceStarts.begin(), incidenceStarts.end() - 1);
-    for (std::size_t e = 0; e < elementUnknowns.size(); ++e)
-        for (int u : elementUnknowns[e])
-            incidence[std::size_t(fill[std::size_t(u)]++)] = int(e);
-
-    // Column j holds the unknowns of the elements of j, and j itself.
-    std::vector<int> seen(n, -1);
-    _columnStarts.assign(1, 0);
-    _diagonal.resize(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        const std::size_t first = _rows.size();
-        seen[j] = int(j);
-        _rows.push_back(int(j));
-        for (int k = incidenceStarts[j]; k < incidenceStarts[j + 1]; ++k)
-            for (int u : elementUnknowns[std::size_t(incidence[std::size_t(k)])])
-                if (seen[std::size_t(u)] != int(j)) {
-                    seen[std::size_t(u)] = int(j);
-                    _rows.push_back(u);
-                }
-        std::sort(_rows.begin() + std::ptrdiff_t(first), _rows.end());
-        if (_rows.size() > std::size_t(std::numeric_limits<int>::max()))
-            throw std::length_error("sparse pattern too large");
-        _columnStarts.push_back(int(_rows.size()));
-        _diagonal[j] = entry(int(j), int(j));
+    KvSparsePattern::Elements elements;
+    for (const std::vector<int>& unknowns : elementUnknowns) {
+        elements.unknowns.insert(elements.unknowns.end(), unknowns.begin(), unknowns.end());
+        elements.starts.push_back(int(elements.unknowns.size()));
     }
-    _rows.shrink_to_fit();
-    setElements(elementUnknowns);
+    return elements;
+}
 }
 
-void KvSparsePattern::setElements(const std::vector<std::vector<int>>& elementUnknowns)
+KvSparsePattern::KvSparsePattern(int numUnknowns, const std::vector<std::vector<int>>& elementUnknowns)
+    : KvSparsePattern(numUnknowns, flattened(elementUnknowns))
+{
+}
+
+KvSparsePattern::KvSparsePattern(int numUnknowns, Elements elements)
+    : _size(numUnknowns), _elements(std::move(elements))
+{
+    std::vector<int> incidenceStarts, incident;
+    incidence(incidenceStarts, incident);
+    buildColumns(incidenceStarts, incident);
+    placeElements(incidenceStarts, incident);
+}
+
+void KvSparsePattern::incidence(std::vector<int>& starts, std::vector<int>& elements) const
+{
+    const std::size_t n = std::size_t(_size);
+    starts.assign(n + 1, 0);
+    for (int u : _elements.unknowns)
+        ++starts[std::size_t(u) + 1];
+    for (std::size_t u = 0; u < n; ++u)
+        starts[u + 1] += starts[u];
+    elements.resize(std::size_t(starts[n]));
+    std::vector<int> fill(starts.begin(), starts.end() - 1);
+    for (int e = 0; e < numElements(); ++e)
+        for (int k = _elements.starts[std::size_t(e)]; k < _elements.starts[std::size_t(e) + 1]; ++k)
+            elements[std::size_t(fill[std::size_t(_elements.unknowns[std::size_t(k)])]++)] = e;
+}
+
+void KvSparsePattern::buildColumns(const std::vector<int>& incidenceStarts, const std::vector<int>& incidence)
+{
+    // Column j holds the unknowns of the elements of j, and j itself, each once and in order:
+    // counted first, so that the rows take their memory once.
+    const std::size_t n = std::size_t(_size);
+    std::vector<int> seen(n, -1);
+    auto forEachRow = [&](std::size_t j, auto&& row) {
+        seen[j] = int(j);
+        row(int(j));
+        for (int k = incidenceStarts[j]; k < incidenceStarts[j + 1]; ++k) {
+            const int e = incidence[std::size_t(k)];
+            for (const int *u = unknowns(e), *end = u + numUnknowns(e); u != end; ++u)
+                if (seen[std::size_t(*u)] != int(j)) {
+                    seen[std::size_t(*u)] = int(j);
+                    row(*u);
+                }
+        }
+    };
+    _columnStarts.assign(n + 1, 0);
+    std::size_t numEntries = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        forEachRow(j, [&](int) { ++numEntries; });
+        if (numEntries > std::size_t(std::numeric_limits<int>::max()))
+            throw std::length_error("sparse pattern too large");
+        _columnStarts[j + 1] = int(numEntries);
+    }
+    std::fill(seen.begin(), seen.end(), -1);
+    _rows.resize(numEntries);
+    _diagonal.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const auto first = _rows.begin() + _columnStarts[j], end = _rows.begin() + _columnStarts[j + 1];
+        auto next = first;
+        forEachRow(j, [&](int row) { *next++ = row; });
+        std::sort(first, end);
+        _diagonal[j] = int(std::lower_bound(first, end, int(j)) - _rows.begin());
+    }
+}
+
+void KvSparsePattern::setElements(Elements elements)
 {
     releaseElements();
-    std::size_t numUnknowns = 0, numEntries = 0;
-    for (const std::vector<int>& unknowns : elementUnknowns) {
-        numUnknowns += unknowns.size();
-        numEntries += unknowns.size() * unknowns.size();
+    _elements = std::move(elements);
+    std::vector<int> incidenceStarts, incident;
+    incidence(incidenceStarts, incident);
+    placeElements(incidenceStarts, incident);
+}
+
+void KvSparsePattern::placeElements(const std::vector<int>& incidenceStarts, const std::vector<int>& incidence)
+{
+    const std::size_t numElements = std::size_t(this->numElements());
+    _entryStarts.resize(numElements + 1);
+    _entryStarts[0] = 0;
+    for (std::size_t e = 0; e < numElements; ++e) {
+        const std::size_t m = std::size_t(numUnknowns(int(e)));
+        _entryStarts[e + 1] = _entryStarts[e] + m * m;
     }
-    _unknowns.reserve(numUnknowns);
-    _entries.reserve(numEntries);
-    _elementStarts.reserve(elementUnknowns.size() + 1);
-    _entryStarts.reserve(elementUnknowns.size() + 1);
-    _elementStarts.assign(1, 0);
-    _entryStarts.assign(1, 0);
-    for (const std::vector<int>& unknowns : elementUnknowns) {
-        _unknowns.insert(_unknowns.end(), unknowns.begin(), unknowns.end());
-        _elementStarts.push_back(int(_unknowns.size()));
-        for (int uj : unknowns)
-            for (int ui : unknowns)
-                _entries.push_back(entry(ui, uj));
-        _entryStarts.push_back(_entries.size());
+    _entries.resize(_entryStarts.back());
+    // Column j's entries by row, then the local pairs (a, b) of its elements with unknown b = j.
+    std::vector<int> position(static_cast<std::size_t>(_size));
+    for (std::size_t j = 0; j < std::size_t(_size); ++j) {
+        for (int k = _columnStarts[j]; k < _columnStarts[j + 1]; ++k)
+            position[std::size_t(_rows[std::size_t(k)])] = k;
+        for (int i = incidenceStarts[j]; i < incidenceStarts[j + 1]; ++i) {
+            const int e = incidence[std::size_t(i)], m = numUnknowns(e);
+            const int* u = unknowns(e);
+            int* out = _entries.data() + _entryStarts[std::size_t(e)];
+            for (int b = 0; b < m; ++b)
+                if (u[b] == int(j))
+                    for (int a = 0; a < m; ++a)
+                        out[a + m * b] = position[std::size_t(u[a])];
+        }
     }
 }
 
 void KvSparsePattern::releaseElements()
 {
-    std::vector<int>().swap(_elementStarts);
-    std::vector<int>().swap(_unknowns);
+    _elements = Elements();
     std::vector<std::size_t>().swap(_entryStarts);
     std::vector<int>().swap(_entries);
-}
-
-int KvSparsePattern::entry(int row, int column) const
-{
-    const auto begin = _rows.begin() + _columnStarts[std::size_t(column)];
-    const auto end = _rows.begin() + _columnStarts[std::size_t(column) + 1];
-    return int(std::lower_bound(begin, end, row) - _rows.begin());
 }
 
 void KvSparsePattern::multiply(const std::vector<double>& values, const double* x, double* y) const

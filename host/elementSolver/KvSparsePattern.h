@@ -10,7 +10,17 @@
 class KvSparsePattern
 {
 public:
+    // The global unknowns of each element in its local order, one list after another: those
+    // of element e are unknowns[starts[e]] up to unknowns[starts[e + 1]].
+    struct Elements
+    {
+        Elements() {}  // not an aggregate: a braced list of lists means the other constructor
+        std::vector<int> starts{0};
+        std::vector<int> unknowns;
+    };
+
     KvSparsePattern() = default;
+    KvSparsePattern(int numUnknowns, Elements elements);
     // elementUnknowns[e]: the global unknowns of element e in its local order.
     KvSparsePattern(int numUnknowns, const std::vector<std::vector<int>>& elementUnknowns);
 
@@ -19,13 +29,16 @@ public:
     const std::vector<int>& columnStarts() const { return _columnStarts; }
     const std::vector<int>& rows() const { return _rows; }
     // Sets the elements' positions on the pattern (the same elements as it was built from).
-    void setElements(const std::vector<std::vector<int>>& elementUnknowns);
+    void setElements(Elements elements);
     void releaseElements();
-    bool hasElements() const { return !_elementStarts.empty(); }
-    int numElements() const { return hasElements() ? int(_elementStarts.size()) - 1 : 0; }
+    bool hasElements() const { return !_entryStarts.empty(); }
+    int numElements() const { return int(_elements.starts.size()) - 1; }
     // The unknowns of element e and, column-major (local i + n j), the entry of each local pair.
-    const int* unknowns(int e) const { return _unknowns.data() + _elementStarts[std::size_t(e)]; }
-    int numUnknowns(int e) const { return _elementStarts[std::size_t(e) + 1] - _elementStarts[std::size_t(e)]; }
+    const int* unknowns(int e) const { return _elements.unknowns.data() + _elements.starts[std::size_t(e)]; }
+    int numUnknowns(int e) const
+    {
+        return _elements.starts[std::size_t(e) + 1] - _elements.starts[std::size_t(e)];
+    }
     const int* entries(int e) const { return _entries.data() + _entryStarts[std::size_t(e)]; }
     // The entry of the diagonal of column j.
     int diagonal(int j) const { return _diagonal[std::size_t(j)]; }
@@ -33,11 +46,15 @@ public:
     void multiply(const std::vector<double>& values, const double* x, double* y) const;
 
 private:
-    int entry(int row, int column) const;
+    // The elements of each unknown, compressed (an element as often as it holds the unknown).
+    void incidence(std::vector<int>& starts, std::vector<int>& elements) const;
+    void buildColumns(const std::vector<int>& incidenceStarts, const std::vector<int>& incidence);
+    // Where each element's local pairs land, column by column.
+    void placeElements(const std::vector<int>& incidenceStarts, const std::vector<int>& incidence);
 
     int _size = 0;
     std::vector<int> _columnStarts, _rows, _diagonal;
-    std::vector<int> _elementStarts, _unknowns;
+    Elements _elements;
     std::vector<std::size_t> _entryStarts;
     std::vector<int> _entries;
 };

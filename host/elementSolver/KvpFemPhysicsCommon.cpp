@@ -527,21 +527,38 @@ void KvpFemPhysicsCommon::fillElementNodeValues(const KvValueAccessor* accessor,
     }
 }
 
+const std::vector<int>& KvpFemPhysicsCommon::cellsWithMissingNodeValues()
+{
+    if (_missingNodeValuesMesh == _mesh)
+        return _cellsWithMissingNodeValues;
+    _cellsWithMissingNodeValues.clear();
+    for (int id = 0; id < _mesh->numCells(); ++id) {
+        const KvCell* cell = _mesh->cell(id);
+        const KvCellGeometry g = cell->geometry();
+        const KvElementDof* layout = g.numVertices() < cell->numNodes() ? dofMapping(cell->type()) : nullptr;
+        if (!layout || !KvShape::linearForType(cell->type()))
+            continue;
+        for (int i = g.numVertices(); i < cell->numNodes(); ++i)
+            if (layout->nodeDofs(i).isEmpty()) {
+                _cellsWithMissingNodeValues.push_back(id);
+                break;
+            }
+    }
+    _missingNodeValuesMesh = _mesh;
+    return _cellsWithMissingNodeValues;
+}
+
 bool KvpFemPhysicsCommon::fillMissingNodeValues(KvValueAccessor* accessor)
 {
     if (!accessor || !_mesh)
         return false;
     const int n = accessor->valueSize();
     std::vector<double> interpolated(static_cast<size_t>(n));
-    for (int id = 0; id < _mesh->numCells(); ++id) {
+    for (int id : cellsWithMissingNodeValues()) {
         const KvCell* cell = _mesh->cell(id);
         const KvCellGeometry g = cell->geometry();
-        if (g.numVertices() >= cell->numNodes())
-            continue;
         const KvElementDof* layout = dofMapping(cell->type());
         const KvShape* linear = KvShape::linearForType(cell->type());
-        if (!layout || !linear)
-            continue;
         arma::vec N;
         for (int i = g.numVertices(); i < cell->numNodes(); ++i) {
             if (!layout->nodeDofs(i).isEmpty())

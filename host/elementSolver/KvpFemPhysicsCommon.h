@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class KvBoundaryConditionAccessor;
 class KvCellAccessor;
@@ -213,6 +214,8 @@ private:
     bool loadNodeAttributes(LuaTable& values);
     bool loadGaussAttributes(LuaTable& values);
     bool loadBoundaryCondition(const Bc& record, const LuaTable& entries);
+    // The cells of the mesh with nodes that carry no degree of freedom, found once per mesh.
+    const std::vector<int>& cellsWithMissingNodeValues();
 
     KvElementMesh* _mesh = nullptr;
     int _dimension = 0;
@@ -223,6 +226,8 @@ private:
     QMap<int, KvBoundaryCondition*> _bcMap;
     std::shared_ptr<Accessors> _accessors;
     mutable KvElementDof* _dofCache[KvNumCellTypes] = {};
+    const KvElementMesh* _missingNodeValuesMesh = nullptr;
+    std::vector<int> _cellsWithMissingNodeValues;
 };
 
 Q_DECLARE_METATYPE(KvpFemPhysicsCommon::Value)

@@ -99,23 +99,29 @@ std::vector<double> KvpFemProcess::currentValues() const
     // Sized by the state variable itself, so that it holds before the pattern is built.
     const KvValueAccessor* c = _physics->svAc(0);
     const int n = c->valueSize();
-    std::vector<double> values(size_t(_physics->mesh()->numNodes()) * size_t(n));
-    for (int node = 0; node < _physics->mesh()->numNodes(); ++node)
-        std::copy(c->value(node), c->value(node) + n, values.begin() + std::ptrdiff_t(node) * n);
+    const int numNodes = _physics->mesh()->numNodes();
+    std::vector<double> values(size_t(numNodes) * size_t(n));
+    for (int node = 0; node < numNodes; ++node) {
+        const double* v = c->value(node);
+        std::copy(v, v + n, values.begin() + std::ptrdiff_t(node) * n);
+    }
     return values;
 }
 
 bool KvpFemProcess::elementUnknowns(const KvElement* element, std::vector<int>& unknowns) const
 {
-    unknowns.clear();
     const KvElementDof* layout = _physics->dofMapping(element->type());
     if (!layout)
         return false;
-    for (int local : layout->nodesWithDofs())
+    const std::size_t first = unknowns.size();
+    const int base = _physics->baseDof(0);
+    for (int local = 0; local < layout->numNodes(); ++local)
         for (int dof : layout->nodeDofs(local)) {
-            const int species = dof - _physics->baseDof(0);
-            if (species < 0 || species >= _numSpecies)
+            const int species = dof - base;
+            if (species < 0 || species >= _numSpecies) {
+                unknowns.resize(first);
                 return false;
+            }
             unknowns.push_back(element->node(local) * _numSpecies + species);
         }
     return true;
@@ -123,42 +129,52 @@ bool KvpFemProcess::elementUnknowns(const KvElement* element, std::vector<int>& 
 
 namespace {
 // Interleaved unknowns, all n species of each node in order, to their nodes.
-void toNodes(std::vector<int>& unknowns, int n)
+void toNodes(KvSparsePattern::Elements& elements, int n)
 {
     if (n == 1)
         return;
-    for (size_t a = 0; a < unknowns.size() / size_t(n); ++a)
-        unknowns[a] = unknowns[a * size_t(n)] / n;
-    unknowns.resize(unknowns.size() / size_t(n));
+    std::vector<int>& unknowns = elements.unknowns;
+    for (std::size_t a = 0; a < unknowns.size() / std::size_t(n); ++a)
+        unknowns[a] = unknowns[a * std::size_t(n)] / n;
+    unknowns.resize(unknowns.size() / std::size_t(n));
+    for (int& start : elements.starts)
+        start /= n;
 }
 }
 
-void KvpFemProcess::collectElements(std::vector<std::vector<int>>& elements)
+void KvpFemProcess::collectElements(KvSparsePattern::Elements& elements)
 {
     KvElementMesh* mesh = _physics->mesh();
-    _slotOfCell.assign(size_t(mesh->numCells()), -1);
-    std::vector<int> unknowns;
-    for (int id = 0; id < mesh->numCells(); ++id) {
+    const int numCells = mesh->numCells();
+    _slotOfCell.assign(std::size_t(numCells), -1);
+    elements.starts.reserve(std::size_t(numCells) + 1);
+    for (int id = 0; id < numCells; ++id) {
         const auto* element = dynamic_cast<const KvElement*>(mesh->cell(id));
-        if (!element || !element->isActive() || !elementUnknowns(element, unknowns))
+        if (!element || !element->isActive() || !elementUnknowns(element, elements.unknowns))
             continue;
-        _slotOfCell[size_t(id)] = int(elements.size());
-        elements.push_back(unknowns);
-        toNodes(elements.back(), _numBlocks);
+        _slotOfCell[std::size_t(id)] = int(elements.starts.size()) - 1;
+        elements.starts.push_back(int(elements.unknowns.size()));
+        // Room for cells like the first, which most meshes hold alone.
+        if (elements.starts.size() == 2)
+            elements.unknowns.reserve(elements.unknowns.size() * std::size_t(numCells));
     }
+    toNodes(elements, _numBlocks);
 }
 
 namespace {
 // True when every element carries all n species at each of its nodes, in order.
-bool speciesAtEachNode(const std::vector<std::vector<int>>& elements, int n)
+bool speciesAtEachNode(const KvSparsePattern::Elements& elements, int n)
 {
-    for (const std::vector<int>& unknowns : elements) {
-        if (unknowns.size() % size_t(n) != 0)
+    for (std::size_t e = 0; e + 1 < elements.starts.size(); ++e) {
+        const int first = elements.starts[e], end = elements.starts[e + 1];
+        if ((end - first) % n != 0)
             return false;
-        for (size_t a = 0; a < unknowns.size(); a += size_t(n))
-            for (int k = 0; k < n; ++k)
-                if (unknowns[a + size_t(k)] != unknowns[a] + k || unknowns[a] % n != 0)
+        for (int a = first; a < end; a += n)
+            for (int k = 0; k < n; ++k) {
+                const int u = elements.unknowns[std::size_t(a)];
+                if (elements.unknowns[std::size_t(a + k)] != u + k || u % n != 0)
                     return false;
+            }
     }
     return true;
 }
@@ -171,18 +187,16 @@ bool KvpFemProcess::buildPattern()
     _numSpecies = _physics->svAc(0) ? _physics->svAc(0)->valueSize() : 0;
     _numUnknowns = _physics->mesh()->numNodes() * _numSpecies;
     _numBlocks = 1;
-    std::vector<std::vector<int>> elements;
+    KvSparsePattern::Elements elements;
     collectElements(elements);
     _carried.assign(size_t(_numUnknowns), 0);
-    for (const std::vector<int>& element : elements)
-        for (int u : element)
-            _carried[size_t(u)] = 1;
+    for (int u : elements.unknowns)
+        _carried[size_t(u)] = 1;
     if (!_coupled && _numSpecies > 1 && speciesAtEachNode(elements, _numSpecies)) {
         _numBlocks = _numSpecies;
-        for (std::vector<int>& element : elements)
-            toNodes(element, _numBlocks);
+        toNodes(elements, _numBlocks);
     }
-    _pattern = KvSparsePattern(_numUnknowns / _numBlocks, elements);
+    _pattern = KvSparsePattern(_numUnknowns / _numBlocks, std::move(elements));
     _solver.clear();
     _parked.solver.clear();
     _constantArrays = coefficientsConstant(*_physics);
@@ -291,9 +305,9 @@ bool KvpFemProcess::assemble(bool withCapacity)
         return true;
     if (!_pattern.hasElements()) {
         const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Pattern);
-        std::vector<std::vector<int>> elements;
+        KvSparsePattern::Elements elements;
         collectElements(elements);
-        _pattern.setElements(elements);
+        _pattern.setElements(std::move(elements));
     }
     // Arrays that couple species kept apart: again on one block of all species.
     while (!assembleArrays(withCapacity)) {
@@ -371,7 +385,7 @@ void KvpFemProcess::compactArrays()
     releaseArrays();
 }
 
-bool KvpFemProcess::prescribe(std::vector<double>& b)
+bool KvpFemProcess::prescribe(std::vector<double>& b, const std::vector<double>& old)
 {
     QList<int> nodes, dofs;
     QList<double> values;
@@ -380,7 +394,6 @@ bool KvpFemProcess::prescribe(std::vector<double>& b)
         return checkUserFunctions() && fail(QStringLiteral("The prescribed values could not be set %1").arg(when()));
     if (!checkUserFunctions())
         return false;
-    const std::vector<double> old = currentValues();
     _fixed.assign(size_t(_numUnknowns), 0);
     for (int i = 0; i < nodes.size(); ++i) {
         const int species = dofs[i] - _physics->baseDof(0);
@@ -571,14 +584,13 @@ bool KvpFemProcess::formSystemMatrix(std::vector<double>& A)
 bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b,
                                 std::vector<double>& c, bool stepMatrix)
 {
-    if (!prescribe(b) || !prepareMatrix(stiffnessFactor, capacityFactor, stepMatrix))
+    if (!prescribe(b, c) || !prepareMatrix(stiffnessFactor, capacityFactor, stepMatrix))
         return false;
     for (int j = 0; j < _numUnknowns; ++j)
         if (_fixed[size_t(j)])
             b[size_t(j)] *= _rowScale[size_t(j)];
     if (!std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }))
         return failSolve(invalidRows({}, b));
-    c = currentValues();
     _phase = "solving the linear system";
     const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Solves);
     if (!_solver.solve(b, c))
@@ -591,9 +603,9 @@ bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, s
     return true;
 }
 
-bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::vector<double> b, bool stepMatrix)
+bool KvpFemProcess::solve(double stiffnessFactor, double capacityFactor, std::vector<double> b,
+                          std::vector<double> c, bool stepMatrix)
 {
-    std::vector<double> c;
     if (!solveSystem(stiffnessFactor, capacityFactor, std::move(b), c, stepMatrix))
         return false;
     setValues(c);
@@ -604,7 +616,8 @@ void KvpFemProcess::setValues(const std::vector<double>& c)
 {
     KvValueAccessor* accessor = _physics->svAc(0);
     const int n = accessor->valueSize();
-    for (int node = 0; node < _physics->mesh()->numNodes(); ++node)
+    const int numNodes = _physics->mesh()->numNodes();
+    for (int node = 0; node < numNodes; ++node)
         accessor->setValue(node, c.data() + std::ptrdiff_t(node) * n);
 }
 
@@ -684,12 +697,12 @@ bool KvpFemProcess::completeStep()
     const double capacity = 1.0 / _dt, stiffness = -(1.0 - _theta);
     if (!_B.empty() && !(_BFactors[0] == capacity && _BFactors[1] == stiffness) && !restoreArrays())
         return false;
-    std::vector<double> b = _f;
+    std::vector<double> b = _f, c = currentValues();
     if (!_B.empty())
-        addProduct([&](size_t k, double cj) { return _B[k] * cj; }, currentValues(), b);
+        addProduct([&](size_t k, double cj) { return _B[k] * cj; }, c, b);
     else
-        addProduct([&](size_t k, double cj) { return (capacity * _M[k] + stiffness * _K[k]) * cj; }, currentValues(), b);
-    return solve(_theta, capacity, std::move(b), true);
+        addProduct([&](size_t k, double cj) { return (capacity * _M[k] + stiffness * _K[k]) * cj; }, c, b);
+    return solve(_theta, capacity, std::move(b), std::move(c), true);
 }
 
 bool KvpFemProcess::reactedValues(double dt, std::vector<double>& c)
@@ -715,14 +728,16 @@ bool KvpFemProcess::sourcesAlone(std::vector<double>& c)
     const double dt = _simulationData->currentTime() - _simulationData->previousTime();
     std::vector<double> b(_elementSources.size());
     std::transform(_elementSources.begin(), _elementSources.end(), b.begin(), [dt](double f) { return dt * f; });
-    addProduct([&](size_t k, double cj) { return _M[k] * cj; }, currentValues(), b);
+    c = currentValues();
+    addProduct([&](size_t k, double cj) { return _M[k] * cj; }, c, b);
     return solveSystem(0.0, 1.0, std::move(b), c);
 }
 
 bool KvpFemProcess::solveSteady()
 {
     KvUserFunction::takeError();
-    return guarded([&] { return assemble(false) && (_solutionDependent ? iterateSteady() : solve(1.0, 0.0, _f)); });
+    return guarded([&] { return assemble(false) && (_solutionDependent ? iterateSteady() : solve(1.0, 0.0, _f, currentValues()));
+    });
 }
 
 bool KvpFemProcess::iterateSteady()
@@ -732,13 +747,14 @@ bool KvpFemProcess::iterateSteady()
     double change = 0.0;
     for (int i = 1; i <= _steadyIterationLimit; ++i) {
         const std::vector<double> c0 = currentValues();
-        std::vector<double> slope, c;
+        std::vector<double> slope;
         if (!sourceSlope(c0, slope))
             return false;
         std::vector<double> b = _f;
         for (size_t u = 0; u < b.size(); ++u)
             b[u] -= slope[u] * c0[u];
         addToDiagonal(slope, -1.0);
+        std::vector<double> c = currentValues();
         if (!solveSystem(1.0, 0.0, std::move(b), c))
             return false;
         double largestChange = 0.0;

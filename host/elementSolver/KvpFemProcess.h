@@ -93,7 +93,7 @@ private:
     // Adds factor d to the diagonal of K.
     void addToDiagonal(const std::vector<double>& d, double factor);
     // The pattern's unknowns of each element (nodes when the species are apart); sets _slotOfCell.
-    void collectElements(std::vector<std::vector<int>>& elements);
+    void collectElements(KvSparsePattern::Elements& elements);
     bool assemble(bool withCapacity);
     bool assembleArrays(bool withCapacity);
     bool assembleElements(KvpFemMatrixSet& matrices, KvpFemVectorSet& vectors, bool withCapacity);
@@ -104,20 +104,25 @@ private:
     bool compactable() const;
     void releaseArrays();
     void compactArrays();
-    // Global unknowns of the nodes of an element that carry degrees of freedom, in order.
+    // Appends the global unknowns of the nodes of an element that carry degrees of freedom, in
+    // order; false, appending nothing, when the element carries an unknown outside the state.
     bool elementUnknowns(const KvElement* element, std::vector<int>& unknowns) const;
     // False, adding nothing, when the element's arrays couple species kept apart.
     bool scatter(int slot, const KvpFemMatrixSet& matrices, const KvpFemVectorSet& vectors, bool withCapacity);
-    // Sets the prescribed unknowns (and those no element carries) in _fixed and their values in b.
-    bool prescribe(std::vector<double>& b);
+    // Sets the prescribed unknowns (and those no element carries, which keep their old values)
+    // in _fixed and their values in b.
+    bool prescribe(std::vector<double>& b, const std::vector<double>& old);
     // Adds to b the blocks' entries applied to c: value(entry index, c of its column).
     template <typename Value>
     void addProduct(const Value& value, const std::vector<double>& c, std::vector<double>& b) const;
-    // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values.
+    // Solves (stiffnessFactor K + capacityFactor M) c = b with the prescribed values; c holds
+    // the current state on entry (the start of an iterative solve, the values of the unknowns
+    // no element carries), the solution on return.
     bool solveSystem(double stiffnessFactor, double capacityFactor, std::vector<double> b, std::vector<double>& c,
                      bool stepMatrix = false);
     // The same, into the state variable, then the physics' derived results.
-    bool solve(double stiffnessFactor, double capacityFactor, std::vector<double> b, bool stepMatrix = false);
+    bool solve(double stiffnessFactor, double capacityFactor, std::vector<double> b, std::vector<double> c,
+               bool stepMatrix = false);
     bool prepareMatrix(double stiffnessFactor, double capacityFactor, bool stepMatrix);
     // The system matrix's blocks; sets the scale of the fixed rows.
     std::vector<double> formMatrix(double stiffnessFactor, double capacityFactor);

@@ -10,7 +10,9 @@
 
 #include <armadillo>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 const double symmetryTolerance = 1e-12;
@@ -44,6 +46,8 @@ bool check(const KvpFemPhysicsCommon& physics, int id, const QString& name, cons
         return true;
     const int rows = accessor->info()->rows(), cols = accessor->info()->cols();
     const KvElementMesh* mesh = physics.mesh();
+    // The values that passed last: the cells of one material repeat them.
+    std::vector<double> passed;
     for (int c = 0; c < mesh->numCells(); ++c) {
         const KvCell* cell = mesh->cell(c);
         if (!cell->isActive())
@@ -53,9 +57,13 @@ bool check(const KvpFemPhysicsCommon& physics, int id, const QString& name, cons
         for (int p = 0; p < points; ++p) {
             const double* values = accessor->isConstant() ? accessor->valueAt(cell, nullptr, -1)
                                                           : accessor->valueAt(cell, &rule.point(p), p);
-            const QString problem = test(values, rows, cols);
-            if (problem.isEmpty())
+            if (passed.size() == size_t(rows * cols) && std::equal(passed.begin(), passed.end(), values))
                 continue;
+            const QString problem = test(values, rows, cols);
+            if (problem.isEmpty()) {
+                passed.assign(values, values + rows * cols);
+                continue;
+            }
             physics.logger().log(KvLogCategory::Failure,
                                  KvpReactiveTransport::tr("%1: Invalid %2 \"%3\" = %4 in cell %5: %6")
                                      .arg(physics.pluginName(), label, name, numbers(values, rows * cols))

@@ -30,24 +30,31 @@ arma::mat dense(const KvSparsePattern& pattern, const std::vector<double>& value
 
 TEST(SparsePattern, AssemblesInPlaceAsADenseSumWould)
 {
-    // Two triangles sharing the edge 1-2, listed in different local orders, and unknown 5 that
-    // no element carries (it keeps its diagonal only).
-    const std::vector<std::vector<int>> elements{{0, 1, 2}, {2, 1, 3}, {4, 3}};
+    // Two triangles sharing the edge 1-2, listed in different local orders, a cell that holds
+    // unknown 3 twice (coincident nodes), and unknown 5 that no element carries (it keeps its
+    // diagonal only).
+    const std::vector<std::vector<int>> elements{{0, 1, 2}, {2, 1, 3}, {4, 3}, {3, 1, 3}};
     const KvSparsePattern pattern(6, elements);
     arma::arma_rng::set_seed(7);
     std::vector<arma::mat> matrices;
     arma::mat expected(6, 6, arma::fill::zeros);
     for (const std::vector<int>& element : elements) {
         matrices.push_back(arma::randu<arma::mat>(element.size(), element.size()));
-        const arma::uvec u = arma::conv_to<arma::uvec>::from(element);
-        expected(u, u) += matrices.back();
+        for (size_t b = 0; b < element.size(); ++b)
+            for (size_t a = 0; a < element.size(); ++a)
+                expected(arma::uword(element[a]), arma::uword(element[b])) += matrices.back()(a, b);
     }
     EXPECT_TRUE(arma::approx_equal(dense(pattern, assemble(pattern, matrices)), expected, "absdiff", 1e-15));
     // The elements' positions set again after their release.
     KvSparsePattern again = pattern;
     again.releaseElements();
     EXPECT_EQ(again.numElements(), 0);
-    again.setElements(elements);
+    KvSparsePattern::Elements flat;
+    for (const std::vector<int>& element : elements) {
+        flat.unknowns.insert(flat.unknowns.end(), element.begin(), element.end());
+        flat.starts.push_back(int(flat.unknowns.size()));
+    }
+    again.setElements(flat);
     EXPECT_TRUE(arma::approx_equal(dense(again, assemble(again, matrices)), expected, "absdiff", 1e-15));
     // Entries: the couplings of the elements and every diagonal, nothing else.
     EXPECT_EQ(pattern.numEntries(), size_t(arma::accu(expected != 0.0)) + 1);

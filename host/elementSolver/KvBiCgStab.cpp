@@ -29,8 +29,10 @@ KvBiCgStab::Result KvBiCgStab::solve(const KvRowMatrix& A, const KvIlu0& M, cons
                                      double tolerance, int maxIterations)
 {
     const std::size_t n = std::size_t(A.size());
-    for (std::vector<double>* v : {&_r, &_r0, &_p, &_v, &_s, &_t, &_y, &_z})
-        v->assign(n, 0.0);
+    for (std::vector<double>* v : {&_r, &_r0, &_s, &_t, &_y, &_z})
+        v->resize(n);
+    _p.assign(n, 0.0);
+    _v.assign(n, 0.0);
     double bb = 0.0;
     for (std::size_t i = 0; i < n; ++i)
         bb += b[i] * b[i];

@@ -7,8 +7,8 @@ alternating in one run, with the answers compared.
 Runs (each once per round, rounds repeated): kavra-direct, lu (PETSc's LU with nested
 dissection), mumps, kavra-iterative, bcgs (PETSc's BiCGSTAB with ILU(0)). Prints, per N and
 run, the median wall and CPU seconds and the medians of their phases, then kavra's ratios to
-its peers, and how far each answer lies from kavra-direct's (max |dC|). The PETSc runs need
-Debian's python3-dolfinx (/usr/bin/python3)."""
+its peers, and how far each answer lies from kavra-direct's, or else the first run's (max |dC|).
+The PETSc runs need Debian's python3-dolfinx (/usr/bin/python3)."""
 import argparse
 import os
 import tempfile
@@ -64,10 +64,10 @@ def main():
                 for name in names:
                     runs[name].append(run_once(name, n, folder, args.kavra))
             report(n, names, runs)
-            if "kavra-direct" in runs:
-                reference = plume.read_result(runs["kavra-direct"][-1][3])
-                for name in [m for m in names if m != "kavra-direct"]:
-                    print("  max |dC| %-16s %.3g" % (name, plume.max_difference(reference, plume.read_result(runs[name][-1][3]))))
+            first = "kavra-direct" if "kavra-direct" in runs else names[0]
+            reference = plume.read_result(runs[first][-1][3])
+            for name in [m for m in names if m != first]:
+                print("  max |dC| %-16s %.3g (from %s)" % (name, plume.max_difference(reference, plume.read_result(runs[name][-1][3])), first))
             print("  load average: %s" % plume.load_average(), flush=True)
 
 

@@ -69,14 +69,17 @@ def run(command, cwd=None):
 
 
 def run_kavra(kavra, n, solver, folder):
-    """Runs the plume through kavra with --phase-times; gives wall, CPU, the phases and the
-    result file."""
+    """Runs the plume through kavra with --phase-times; gives wall, CPU, the phases (and the
+    iterations of an iterative run) and the result file."""
     model = os.path.join(folder, "plume%d_%s.lua" % (n, solver))
     result = os.path.join(folder, "plume%d_%s.csv" % (n, solver))
     with open(model, "w") as f:
         f.write(kavra_model(n, solver))
-    wall, cpu, stderr = run([kavra, "--phase-times", model, "-o", result])
-    return wall, cpu, phase_times(stderr), result
+    wall, cpu, stderr = run([kavra, "--phase-times", "--verbose", model, "-o", result])
+    phases = phase_times(stderr)
+    if solver == "iterative":
+        phases["iterations"] = float(sum(int(m) for m in re.findall(r"solved .* in (\d+) iterations$", stderr, re.M)))
+    return wall, cpu, phases, result
 
 
 def phase_times(text):

@@ -6,10 +6,8 @@
 #include "Reactor.hpp"
 #include "Text.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -96,23 +94,19 @@ int Engine::run(const std::string& input)
         return 1;
     }
     const EngineState backup = state_;
-    // The lines still to read, the next one last.
-    std::vector<InputLine> lines = textLines(input);
-    std::reverse(lines.begin(), lines.end());
+    lines_.assign(input);
     Simulation sim;
     std::string keyword;
-    InputLine header;
-    std::vector<InputLine> body;
+    std::size_t header = 0; // the block's keyword line; its body follows up to the next keyword
     int includes = 0;
+    std::size_t i = 0;
     auto closeBlock = [&]() {
         if (!keyword.empty())
-            readBlock(keyword, header, body, sim);
+            readBlock(keyword, lines_[header], lines_.range(header + 1, i), sim);
         keyword.clear();
-        body.clear();
     };
-    while (!lines.empty() && errors_.empty()) {
-        InputLine line = std::move(lines.back());
-        lines.pop_back();
+    while (i < lines_.size() && errors_.empty()) {
+        const InputLine& line = lines_[i];
         const std::string kw = keywordOf(line.tokens[0]);
         if (kw == "INCLUDE$") {
             const std::string name = trim(line.text.substr(line.tokens[0].size()));
@@ -121,16 +115,13 @@ int Engine::run(const std::string& input)
                 includeFailed(name);
                 break;
             }
-            std::vector<InputLine> included = textLines(text);
-            lines.insert(lines.end(), std::make_move_iterator(included.rbegin()),
-                         std::make_move_iterator(included.rend()));
+            lines_.splice(i, text);
             continue;
         }
         if (kw.empty()) {
             if (keyword.empty())
                 fail("Unknown input, no keyword has been specified: " + line.text);
-            else
-                body.push_back(std::move(line));
+            ++i;
             continue;
         }
         closeBlock();
@@ -138,10 +129,11 @@ int Engine::run(const std::string& input)
             if (errors_.empty())
                 runSimulation(sim);
             sim = Simulation();
+            ++i;
             continue;
         }
         keyword = kw;
-        header = std::move(line);
+        header = i++;
     }
     closeBlock();
     if (errors_.empty() && !sim.empty())
@@ -161,7 +153,7 @@ int Engine::run(const std::string& input)
     return static_cast<int>(errors_.size());
 }
 
-bool Engine::readBlock(const std::string& keyword, const InputLine& header, const std::vector<InputLine>& body,
+bool Engine::readBlock(const std::string& keyword, const InputLine& header, LineRange body,
                        Simulation& sim)
 {
     const std::vector<int> numbers = toIndexList(header.tokens, 1);
@@ -197,7 +189,7 @@ bool Engine::readBlock(const std::string& keyword, const InputLine& header, cons
 
 // Reads the block for the first number of a range ("SOLUTION 1-50") and copies it to the others.
 bool Engine::readNumberedEntity(const std::string& keyword, const std::vector<int>& numbers,
-                                const std::vector<InputLine>& body, Simulation& sim)
+                                LineRange body, Simulation& sim)
 {
     const int n = numbers.front();
     if (keyword == "SOLUTION") {

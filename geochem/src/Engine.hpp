@@ -6,6 +6,7 @@
 #include "Database.hpp"
 #include "Equilibrium.hpp"
 #include "InputLines.hpp"
+#include "LinePool.hpp"
 #include "PendingFiles.hpp"
 #include "SelectedOutput.hpp"
 #include "State.hpp"
@@ -46,10 +47,10 @@ public:
     const SelectedOutput& selectedOutput() const { return table_; }
 
 private:
-    bool readBlock(const std::string& keyword, const InputLine& header, const std::vector<InputLine>& body,
+    bool readBlock(const std::string& keyword, const InputLine& header, LineRange body,
                    Simulation& sim);
     bool readNumberedEntity(const std::string& keyword, const std::vector<int>& numbers,
-                            const std::vector<InputLine>& body, Simulation& sim);
+                            LineRange body, Simulation& sim);
     bool runSimulation(Simulation& sim);
     // Phases cover totals below zero before a reaction; false, with the message, when they cannot.
     bool coverNegatives(int number, Solution& solution, Assemblage* assemblage);
@@ -63,17 +64,17 @@ private:
     void warn(const std::string& message);
 
     // Keyword readers.
-    bool readSolution(int n, const std::vector<InputLine>& body, Simulation& sim);
-    bool readSolutionModify(int n, const std::vector<InputLine>& body);
-    bool readEquilibriumPhases(int n, const std::vector<InputLine>& body, Simulation& sim);
-    bool readEquilibriumPhasesModify(int n, const std::vector<InputLine>& body);
-    bool readKinetics(int n, const std::vector<InputLine>& body, Simulation& sim);
-    bool readKineticsModify(int n, const std::vector<InputLine>& body);
-    bool readRates(const std::vector<InputLine>& body);
-    bool readRunCells(const std::vector<InputLine>& body, Simulation& sim);
-    bool readSelectedOutput(const std::vector<InputLine>& body);
-    bool readDump(const std::vector<InputLine>& body, Simulation& sim);
-    bool readRaw(const std::string& keyword, int n, const std::vector<InputLine>& body);
+    bool readSolution(int n, LineRange body, Simulation& sim);
+    bool readSolutionModify(int n, LineRange body);
+    bool readEquilibriumPhases(int n, LineRange body, Simulation& sim);
+    bool readEquilibriumPhasesModify(int n, LineRange body);
+    bool readKinetics(int n, LineRange body, Simulation& sim);
+    bool readKineticsModify(int n, LineRange body);
+    bool readRates(LineRange body);
+    bool readRunCells(LineRange body, Simulation& sim);
+    bool readSelectedOutput(LineRange body);
+    bool readDump(LineRange body, Simulation& sim);
+    bool readRaw(const std::string& keyword, int n, LineRange body);
     bool unknownOption(const std::string& keyword, const InputLine& line);
     // The one value of a _MODIFY option line; false with the option's message.
     bool modifiedNumber(const InputLine& line, const char* option, double& value);
@@ -82,7 +83,7 @@ private:
     // line to apply(component, option, line).
     template <class Entity, class Apply>
     bool modifyComponents(const std::string& keyword, const std::string& noun, std::map<int, Entity>& entities,
-                          int n, const std::vector<InputLine>& body, const std::vector<const char*>& options,
+                          int n, LineRange body, const std::vector<const char*>& options,
                           Apply apply);
     int elementNamed(const std::string& name) const;
 
@@ -91,6 +92,7 @@ private:
     EngineState state_;
     SelectedOutput table_;
     PendingFiles files_;
+    LinePool lines_; // the input of a run, its includes in place
     std::vector<std::string> errors_; // lines of the error text
     bool inputError_ = false;
     std::string errorText_;

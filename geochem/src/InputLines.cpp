@@ -1,112 +1,22 @@
 #include "InputLines.hpp"
 
-#include "Text.hpp"
+#include "LinePool.hpp"
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace geochem {
 
-namespace {
-
-// The blank characters of isspace under the "C" locale, by byte.
-struct BlankTable {
-    bool blank[256] = {};
-    constexpr BlankTable()
-    {
-        for (char c : {' ', '\t', '\r', '\n', '\v', '\f'})
-            blank[static_cast<unsigned char>(c)] = true;
-    }
-};
-constexpr BlankTable blanks;
-
-bool isBlank(char c)
+std::vector<InputLine> textLines(const std::string& text)
 {
-    return blanks.blank[static_cast<unsigned char>(c)];
+    LinePool pool;
+    pool.assign(text);
+    return pool.take();
 }
-
-// The first c in [begin, end), or end.
-const char* findChar(const char* begin, const char* end, char c)
-{
-    const void* found = begin < end ? std::memchr(begin, c, static_cast<std::size_t>(end - begin)) : nullptr;
-    return found ? static_cast<const char*>(found) : end;
-}
-
-// Adds [begin, end) as a logical line when it holds a word.
-void addLine(const char* begin, const char* end, std::vector<InputLine>& out)
-{
-    while (begin < end && isBlank(*begin))
-        ++begin;
-    while (end > begin && isBlank(end[-1]))
-        --end;
-    if (begin == end)
-        return;
-    // The words' bounds first, so that the tokens are allocated once.
-    constexpr std::size_t manyWords = 32;
-    const char* starts[manyWords];
-    const char* ends[manyWords];
-    std::size_t count = 0;
-    bool more = false;
-    for (const char* p = begin; p < end;) {
-        const char* q = p;
-        while (q < end && !isBlank(*q))
-            ++q;
-        if (count == manyWords) {
-            more = true;
-            break;
-        }
-        starts[count] = p;
-        ends[count++] = q;
-        while (q < end && isBlank(*q))
-            ++q;
-        p = q;
-    }
-    out.push_back(InputLine{std::string(begin, end), {}});
-    InputLine& line = out.back();
-    if (more) {
-        line.tokens = words(line.text);
-        return;
-    }
-    line.tokens.reserve(count);
-    for (std::size_t w = 0; w < count; ++w)
-        line.tokens.emplace_back(starts[w], ends[w]);
-}
-
-// The logical lines of [begin, end), one physical line.
-void addLogicalLines(const char* begin, const char* end, std::vector<InputLine>& out)
-{
-    end = findChar(begin, end, '#');
-    while (true) {
-        const char* stop = findChar(begin, end, ';');
-        addLine(begin, stop, out);
-        if (stop == end)
-            return;
-        begin = stop + 1;
-    }
-}
-
-} // namespace
 
 std::vector<InputLine> logicalLines(const std::string& physical)
 {
-    std::vector<InputLine> result;
-    addLogicalLines(physical.data(), physical.data() + physical.size(), result);
-    return result;
-}
-
-std::vector<InputLine> textLines(const std::string& text)
-{
-    std::vector<InputLine> result;
-    result.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    const char* begin = text.data();
-    const char* const end = begin + text.size();
-    while (begin < end) {
-        const char* stop = findChar(begin, end, '\n');
-        addLogicalLines(begin, stop, result);
-        begin = stop + 1;
-    }
-    return result;
+    return textLines(physical);
 }
 
 std::string keywordOf(const std::string& token)

@@ -11,6 +11,22 @@ struct InputLine {
     std::vector<std::string> tokens; // whitespace-separated words of text
 };
 
+// Consecutive logical lines, as a keyword block's body.
+class LineRange {
+public:
+    LineRange(const InputLine* first, const InputLine* last)
+        : first_(first), last_(last)
+    {
+    }
+    const InputLine* begin() const { return first_; }
+    const InputLine* end() const { return last_; }
+    bool empty() const { return first_ == last_; }
+
+private:
+    const InputLine* first_;
+    const InputLine* last_;
+};
+
 // Splits one physical line into logical lines: "#" starts a comment, ";" separates lines.
 std::vector<InputLine> logicalLines(const std::string& physical);
 // The logical lines of a whole text, physical line by physical line.

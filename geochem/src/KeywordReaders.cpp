@@ -37,7 +37,7 @@ const char* const notAnIndexList = "Expected single number or range of numbers."
 
 } // namespace
 
-bool Engine::readSolution(int n, const std::vector<InputLine>& body, Simulation& sim)
+bool Engine::readSolution(int n, LineRange body, Simulation& sim)
 {
     static const std::vector<const char*> options = {"temp", "temperature", "ph", "pe", "density",
                                                      "units", "redox", "water"};
@@ -92,7 +92,7 @@ bool Engine::readSolution(int n, const std::vector<InputLine>& body, Simulation&
     return true;
 }
 
-bool Engine::readSolutionModify(int n, const std::vector<InputLine>& body)
+bool Engine::readSolutionModify(int n, LineRange body)
 {
     static const std::vector<const char*> options = {"totals", "ph", "pe", "temp", "total_h",
                                                      "total_o", "cb", "mass_water"};
@@ -136,7 +136,7 @@ bool Engine::readSolutionModify(int n, const std::vector<InputLine>& body)
     return true;
 }
 
-bool Engine::readEquilibriumPhases(int n, const std::vector<InputLine>& body, Simulation& sim)
+bool Engine::readEquilibriumPhases(int n, LineRange body, Simulation& sim)
 {
     // -dissolve_only and -precipitate_only belong to EQUILIBRIUM_PHASES_MODIFY only.
     static const std::vector<const char*> options = {"force_equality"};
@@ -167,7 +167,7 @@ bool Engine::readEquilibriumPhases(int n, const std::vector<InputLine>& body, Si
 
 template <class Entity, class Apply>
 bool Engine::modifyComponents(const std::string& keyword, const std::string& noun, std::map<int, Entity>& entities,
-                              int n, const std::vector<InputLine>& body, const std::vector<const char*>& options,
+                              int n, LineRange body, const std::vector<const char*>& options,
                               Apply apply)
 {
     auto it = entities.find(n);
@@ -193,7 +193,7 @@ bool Engine::modifyComponents(const std::string& keyword, const std::string& nou
     return true;
 }
 
-bool Engine::readEquilibriumPhasesModify(int n, const std::vector<InputLine>& body)
+bool Engine::readEquilibriumPhasesModify(int n, LineRange body)
 {
     static const std::vector<const char*> options = {"component", "si", "moles", "dissolve_only",
                                                      "precipitate_only", "force_equality"};
@@ -216,7 +216,7 @@ bool Engine::readEquilibriumPhasesModify(int n, const std::vector<InputLine>& bo
                             });
 }
 
-bool Engine::readKinetics(int n, const std::vector<InputLine>& body, Simulation& sim)
+bool Engine::readKinetics(int n, LineRange body, Simulation& sim)
 {
     static const std::vector<const char*> options = {"formula", "m", "m0", "tol", "steps", "parms"};
     KineticSet k;
@@ -271,7 +271,7 @@ bool Engine::readKinetics(int n, const std::vector<InputLine>& body, Simulation&
     return true;
 }
 
-bool Engine::readKineticsModify(int n, const std::vector<InputLine>& body)
+bool Engine::readKineticsModify(int n, LineRange body)
 {
     static const std::vector<const char*> options = {"component", "m", "m0", "tol"};
     return modifyComponents("KINETICS_MODIFY", "Kinetics", state_.kinetics, n, body, options,
@@ -287,7 +287,7 @@ bool Engine::readKineticsModify(int n, const std::vector<InputLine>& body)
                             });
 }
 
-bool Engine::readRates(const std::vector<InputLine>& body)
+bool Engine::readRates(LineRange body)
 {
     RateEntry* rate = nullptr;
     bool program = false; // between -start and -end every line but an option is program text
@@ -318,7 +318,7 @@ bool Engine::readRates(const std::vector<InputLine>& body)
     return true;
 }
 
-bool Engine::readRunCells(const std::vector<InputLine>& body, Simulation& sim)
+bool Engine::readRunCells(LineRange body, Simulation& sim)
 {
     static const std::vector<const char*> options = {"cells", "time_step", "start_time"};
     sim.runCells = true;
@@ -340,7 +340,7 @@ bool Engine::readRunCells(const std::vector<InputLine>& body, Simulation& sim)
     return true;
 }
 
-bool Engine::readSelectedOutput(const std::vector<InputLine>& body)
+bool Engine::readSelectedOutput(LineRange body)
 {
     static const std::vector<const char*> options = {
         "file",  "reset",       "totals",         "molalities", "activities", "equilibrium_phases",
@@ -386,7 +386,7 @@ bool Engine::readSelectedOutput(const std::vector<InputLine>& body)
     return true;
 }
 
-bool Engine::readDump(const std::vector<InputLine>& body, Simulation& sim)
+bool Engine::readDump(LineRange body, Simulation& sim)
 {
     static const std::vector<const char*> options = {"file", "append", "solution", "equilibrium_phases",
                                                      "kinetics", "all"};
@@ -427,7 +427,7 @@ bool Engine::readDump(const std::vector<InputLine>& body, Simulation& sim)
     return true;
 }
 
-bool Engine::readRaw(const std::string& keyword, int n, const std::vector<InputLine>& body)
+bool Engine::readRaw(const std::string& keyword, int n, LineRange body)
 {
     std::string error;
     bool ok = false;

@@ -104,7 +104,7 @@ void writeKineticsRaw(std::string& out, int number, const KineticSet& k)
     }
 }
 
-bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Solution& s, std::string& error)
+bool readSolutionRaw(LineRange body, const Database& db, Solution& s, std::string& error)
 {
     static const std::vector<const char*> options = {"temp", "total_h", "total_o", "cb", "mass_water", "ph",
                                                      "pe", "mu", "ah2o", "totals", "guesses", "ln_h", "ln_e"};
@@ -154,7 +154,7 @@ namespace {
 // Reads "-component name" lines of a raw block and hands each other line to
 // apply(component, option, line).
 template <class Set, class Apply>
-bool readComponents(const std::vector<InputLine>& body, const std::vector<const char*>& options,
+bool readComponents(LineRange body, const std::vector<const char*>& options,
                     const std::string& keyword, Set& set, std::string& error, Apply apply)
 {
     for (const InputLine& line : body) {
@@ -175,7 +175,7 @@ bool readComponents(const std::vector<InputLine>& body, const std::vector<const 
 
 } // namespace
 
-bool readAssemblageRaw(const std::vector<InputLine>& body, Assemblage& a, std::string& error)
+bool readAssemblageRaw(LineRange body, Assemblage& a, std::string& error)
 {
     static const std::vector<const char*> options = {"component", "si", "moles", "dissolve_only",
                                                      "precipitate_only"};
@@ -191,7 +191,7 @@ bool readAssemblageRaw(const std::vector<InputLine>& body, Assemblage& a, std::s
                           });
 }
 
-bool readKineticsRaw(const std::vector<InputLine>& body, KineticSet& k, std::string& error)
+bool readKineticsRaw(LineRange body, KineticSet& k, std::string& error)
 {
     static const std::vector<const char*> options = {"component", "tol", "m", "m0", "moles", "formula"};
     k = KineticSet();

@@ -16,8 +16,8 @@ void writeAssemblageRaw(std::string& out, int number, const Assemblage& assembla
 void writeKineticsRaw(std::string& out, int number, const KineticSet& kinetics);
 
 // Each reader fills a fresh entity from the block's lines; false with a message in error.
-bool readSolutionRaw(const std::vector<InputLine>& body, const Database& db, Solution& out, std::string& error);
-bool readAssemblageRaw(const std::vector<InputLine>& body, Assemblage& out, std::string& error);
-bool readKineticsRaw(const std::vector<InputLine>& body, KineticSet& out, std::string& error);
+bool readSolutionRaw(LineRange body, const Database& db, Solution& out, std::string& error);
+bool readAssemblageRaw(LineRange body, Assemblage& out, std::string& error);
+bool readKineticsRaw(LineRange body, KineticSet& out, std::string& error);
 
 } // namespace geochem

@@ -76,8 +76,11 @@ void KvBlockSolver::releaseValues()
 
 bool KvBlockSolver::solve(const std::vector<double>& b, std::vector<double>& x)
 {
+    _iterations = 0;
     if (_numBlocks == 1) {
-        if (_solvers.front()->solve(b.data(), x.data()))
+        const bool solved = _solvers.front()->solve(b.data(), x.data());
+        _iterations = _solvers.front()->iterations();
+        if (solved)
             return true;
         _error = _solvers.front()->error();
         return false;
@@ -90,7 +93,9 @@ bool KvBlockSolver::solve(const std::vector<double>& b, std::vector<double>& x)
             xBlock[r] = x[r * stride + block];
         }
         KvLinearSolver& solver = *_solvers[std::size_t(_solverOfBlock[block])];
-        if (!solver.solve(bBlock.data(), xBlock.data())) {
+        const bool solved = solver.solve(bBlock.data(), xBlock.data());
+        _iterations += solver.iterations();
+        if (!solved) {
             _error = solver.error();
             return false;
         }

@@ -26,6 +26,8 @@ public:
     void releaseValues();
     // Solves the system for b into x (the starting guess on entry), all blocks.
     bool solve(const std::vector<double>& b, std::vector<double>& x);
+    // Iterations of the last solve, all blocks; none for direct solves.
+    int iterations() const { return _iterations; }
 
     bool isPrepared() const { return !_solvers.empty(); }
     void clear();
@@ -47,4 +49,5 @@ private:
     std::vector<std::unique_ptr<KvLinearSolver>> _solvers;
     QString _error;
     std::vector<int> _dependentUnknowns;
+    int _iterations = 0;
 };

@@ -15,8 +15,7 @@ public:
     bool setMatrix(const KvSparsePattern& pattern, const std::vector<double>& values, std::size_t first = 0) override;
     bool keepsValues() const override { return false; }
     bool solve(const double* b, double* x) override;
-    // Iterations of the last solve.
-    int iterations() const { return _iterations; }
+    int iterations() const override { return _iterations; }
 
 private:
     // ||b - A x|| / scale for the reordered b and x.

@@ -44,6 +44,8 @@ public:
     virtual bool keepsValues() const = 0;
     // Solves A x = b; x holds the starting guess on entry. False with error() on failure.
     virtual bool solve(const double* b, double* x) = 0;
+    // Iterations of the last solve; none for a direct one.
+    virtual int iterations() const { return 0; }
     const QString& error() const { return _error; }
     // After setMatrix failed on a singular matrix: the columns that the factorisation found
     // dependent on the others, in increasing order; empty when it cannot tell.

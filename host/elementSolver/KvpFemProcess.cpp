@@ -595,6 +595,9 @@ bool KvpFemProcess::solveSystem(double stiffnessFactor, double capacityFactor, s
     const KvPhaseTimes::Scope timed(_phaseTimes, KvPhaseTimes::Solves);
     if (!_solver.solve(b, c))
         return failSolve(_solver.error());
+    if (_solver.iterations() > 0)
+        _logger.log(KvLogCategory::Trace,
+                    QStringLiteral("Linear system solved %1 in %2 iterations").arg(when()).arg(_solver.iterations()));
     if (!std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); }))
         return failSolve(QStringLiteral("the solution is not finite"));
     return true;

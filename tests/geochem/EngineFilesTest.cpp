@@ -107,3 +107,52 @@ TEST(EngineFiles, WrittenWhereTheNameLeadsNow)
 
 } // namespace
 } // namespace geochem_test
+
+namespace geochem_test {
+namespace {
+
+struct Inclusion {
+    const char* name;
+    const char* input;
+    const char* part;  // part.txt
+    const char* inner; // inner.txt
+};
+
+// Every case defines solution 1 with Ca 1 and Cl 2 (mmol/kgw) and prints its totals.
+const Inclusion inclusions[] = {
+    {"InsideABlock", "SOLUTION 1\nCa 1\nINCLUDE$ part.txt\nCl 2\nEND\n", "# nothing but a comment\n", ""},
+    {"BetweenBodyLines", "SOLUTION 1\nINCLUDE$ part.txt\nCl 2\nEND\n", "Ca 1\n", ""},
+    {"Nested", "SOLUTION 1\nINCLUDE$ part.txt\nEND\n", "Ca 1\nINCLUDE$ inner.txt\n", "Cl 2\n"},
+    {"WholeBlocksFirst", "INCLUDE$ part.txt\nSOLUTION_MODIFY 1\n-totals\nCl 0.002\nEND\n",
+     "SOLUTION 1\nCa 1\nCl 1\nEND\n", ""},
+    {"EmptyFileTwice", "INCLUDE$ inner.txt\nSOLUTION 1\nINCLUDE$ inner.txt\nCa 1\nCl 2\nEND\n", "", ""},
+};
+
+void PrintTo(const Inclusion& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Included : public ::testing::TestWithParam<Inclusion> {};
+
+// An included file's lines stand where its INCLUDE$ line stood.
+TEST_P(Included, LinesStandInPlaceOfTheInclude)
+{
+    ScratchDir scratch;
+    writeFile("part.txt", GetParam().part);
+    writeFile("inner.txt", GetParam().inner);
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, GetParam().input), 0) << engine.GetErrorString();
+    ASSERT_EQ(runText(engine, "SELECTED_OUTPUT\n-reset false\n-totals Ca Cl\nRUN_CELLS\n-cells 1\nEND\n"), 0)
+        << engine.GetErrorString();
+    const Table table = selectedOutput(engine);
+    EXPECT_NEAR(value(table, 0, "Ca(mol/kgw)"), 1e-3, 1e-6);
+    EXPECT_NEAR(value(table, 0, "Cl(mol/kgw)"), 2e-3, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Included, ::testing::ValuesIn(inclusions),
+                         [](const ::testing::TestParamInfo<Inclusion>& info) { return info.param.name; });
+
+} // namespace
+} // namespace geochem_test

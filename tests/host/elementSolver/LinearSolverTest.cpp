@@ -248,6 +248,11 @@ TEST(BlockSolver, EqualBlocksShareASolverAndEachBlockSolvesItsOwnUnknowns)
         EXPECT_TRUE(solver.holds(values));
         std::vector<double> x(180, 0.0);
         ASSERT_TRUE(solver.solve(std::vector<double>(b.begin(), b.end()), x)) << solver.error().toStdString();
+        if (kind == KvLinearSolver::Iterative) {
+            EXPECT_GE(solver.iterations(), 3) << "each block iterates";
+        } else {
+            EXPECT_EQ(solver.iterations(), 0);
+        }
         for (arma::uword k = 0; k < 3; ++k) {
             const arma::uvec own = arma::regspace<arma::uvec>(k, 3, 179);
             const arma::vec xk = arma::vec(x)(own), bk = b(own);

@@ -117,6 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\"D\"", "not symmetric"}},
         BadModel{"IndefiniteDispersion", "model = base(); model.physics.properties[1].D = { { 1e-3, 0 }, { 0, -1e-3 } }",
                  {"\"D\"", "semi-definite"}},
+        BadModel{"IndefiniteDispersionAfterValidCells",
+                 "model = base(); model.mesh.cells[1].material = { 1, 2, 1 }; "
+                 "model.physics.properties[1].D = { { 1e-3, 0 }, { 0, 1e-3 } }; "
+                 "model.physics.properties[2] = { D = { { 1e-3, 0 }, { 0, -1e-3 } }, k = 1, phi = 0.3, h = 1, "
+                 "v = { 1e-3, 0 } }",
+                 {"\"D\"", "in cell 2", "semi-definite"}},
         BadModel{"NegativeDispersion", "model = base(); model.physics.properties[1].D = -1e-3", {"\"D\"", "not negative"}},
         BadModel{"ZeroThickness", "model = base(); model.physics.properties[1].h = 0", {"thickness", "\"h\""}},
         BadModel{"ZeroPipeDiameter", "model = pipes(); model.physics.properties[1].Dp = 0", {"\"Dp\""}},

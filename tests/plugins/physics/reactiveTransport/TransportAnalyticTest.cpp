@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace TransportModels;
@@ -67,6 +68,43 @@ TEST(SteadyLinearDiffusion, VertexInterpolationFillsTheMidNodes)
     ASSERT_TRUE(runner.load()) << runner.error().toStdString();
     ASSERT_TRUE(runner.run()) << runner.error().toStdString();
     EXPECT_LT(arma::abs(runner.species(0) - (1.0 - runner.coordinates().col(0))).max(), 1e-12);
+}
+
+TEST(TransientDiffusion, VertexInterpolationFillsTheMidNodesAtTheLastStep)
+{
+    // Quad8 cells of width h in x: a mid node lies halfway between two vertices of its edge,
+    // along x (rows y = 0 and 0.5) or along y (at x = i h); its value is their mean after the
+    // last of several steps.
+    const double h = 0.25;
+    const StructuredMesh mesh(KvQuad8, {4, 1, 1}, {1.0, 0.5, 1.0});
+    ModelRunner runner(model(mesh.lua(),
+                             "{ type = 'linear', attributes = { isoParametric = false, reactionMatrix = {{0}} },"
+                             " properties = {{ D = 1e-3, k = 1, phi = 0.3, h = 1, v = {0, 0} }}, stateVars = { C = 0 },"
+                             " bc = { { type = 'node concentration', nodes = 'xmin', C = 1 } } }",
+                             "{ start = 0, stop = 300, step = 100, output = { 300 } }"));
+    ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+    ASSERT_TRUE(runner.run()) << runner.error().toStdString();
+    const arma::mat X = runner.coordinates();
+    const arma::vec c = runner.species(0);
+    auto valueAt = [&](double x, double y) {
+        const arma::uvec at = arma::find(arma::abs(X.col(0) - x) < 1e-9 && arma::abs(X.col(1) - y) < 1e-9);
+        return at.n_elem == 1 ? c(at(0)) : arma::datum::nan;
+    };
+    int midNodes = 0;
+    for (arma::uword i = 0; i < X.n_rows; ++i) {
+        const double x = X(i, 0), y = X(i, 1), cells = x / h;
+        const bool alongX = std::fabs(cells - std::round(cells)) > 0.25, alongY = std::fabs(y - 0.25) < 1e-9;
+        if (!alongX && !alongY)
+            continue;
+        const double mean = alongX ? 0.5 * (valueAt(x - h / 2, y) + valueAt(x + h / 2, y))
+                                   : 0.5 * (valueAt(x, 0.0) + valueAt(x, 0.5));
+        EXPECT_NEAR(c(i), mean, 1e-14) << "node at " << x << ", " << y;
+        ++midNodes;
+    }
+    EXPECT_EQ(midNodes, 13);
+    // The front has moved in, so that a stale fill would show.
+    EXPECT_GT(valueAt(h, 0.0), 0.05);
+    EXPECT_LT(valueAt(h, 0.0), 0.95);
 }
 
 TEST(SteadyAdvectionDispersion, FollowsTheExponentialProfile)

@@ -210,10 +210,15 @@ namespace {
 // entry between two different species.
 bool couplesSpecies(const double* matrix, int local, int numSpecies)
 {
-    for (int j = 0; j < local; ++j)
-        for (int i = 0; i < local; ++i)
-            if (i % numSpecies != j % numSpecies && matrix[i + std::ptrdiff_t(local) * j] != 0.0)
-                return true;
+    // Row i = a numSpecies + k holds species k, column j = b numSpecies + l species l.
+    for (int j = 0; j < local; ++j) {
+        const double* column = matrix + std::ptrdiff_t(local) * j;
+        const int l = j % numSpecies;
+        for (int i = 0; i < local; i += numSpecies)
+            for (int k = 0; k < numSpecies; ++k)
+                if (k != l && column[i + k] != 0.0)
+                    return true;
+    }
     return false;
 }
 }

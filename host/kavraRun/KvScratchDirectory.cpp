@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,41 +27,53 @@ KvScratchDirectory::~KvScratchDirectory()
 }
 
 namespace {
-// The whole of an open file, read until its end.
-bool readAll(int fd, std::string& text)
+// The first size bytes of an open file (fewer when it ends before): a file that grows while it
+// is read is copied as it was when looked at.
+bool readUpTo(int fd, std::size_t size, std::string& text)
 {
-    char buffer[16384];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, size_t(n));
-    return n == 0;
+    text.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, &text[done], size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    text.resize(done);
+    return true;
 }
 
 bool writeAll(int fd, const std::string& text)
 {
-    size_t done = 0;
+    std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
-        done += size_t(n);
+        done += std::size_t(n);
     }
     return true;
 }
 
 // A plain copy with the file's mode: the copies go when the folder goes, so nothing is synced
 // to the disk.
-bool copyFile(const QByteArray& from, const QByteArray& to, mode_t mode)
+bool copyFile(const QByteArray& from, const QByteArray& to, const struct stat& info)
 {
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
     std::string text;
-    const bool read = readAll(in, text);
+    const bool read = readUpTo(in, std::size_t(info.st_size), text);
     ::close(in);
     if (!read)
         return false;
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
     if (out < 0)
         return false;
     const bool written = writeAll(out, text);
@@ -89,7 +102,7 @@ bool KvScratchDirectory::copyFiles(const QDateTime& since, const QStringList& ex
             skipped.contains(file.absoluteFilePath()))
             continue;
         const QString copy = QDir(_folder.path()).filePath(file.fileName());
-        if (!copyFile(path, QFile::encodeName(copy), info.st_mode)) {
+        if (!copyFile(path, QFile::encodeName(copy), info)) {
             _error = QStringLiteral("Cannot copy %1 into the scratch folder %2").arg(file.absoluteFilePath(), copy);
             return false;
         }

@@ -2,14 +2,11 @@
 // (re-read the node's dump, modify its solution, run one cell over the step, write the selected
 // output and a new dump), as the "iphreeqc" model sends them, the files in a tmpfs folder.
 // "Time" is the thread CPU time of one node step (RunAccumulated) in microseconds; "files_us" is
-// the same step's two files written again through the engine's file writer, measured in the same
-// run, and "engine_us" the step without them. Built as geochem_node_step_reference on the
-// IPhreeqc library of the column benchmark's reference, it times that library's node step
-// (without the two counters).
+// the time the same step's files then take to go out when the process flushes its streams, which
+// is where an engine writing behind writes them. Built as geochem_node_step_reference on the
+// IPhreeqc library of the column benchmark's reference, it times that library's node step, whose
+// files are written within it.
 #include "IPhreeqc.hpp"
-#ifndef KAVRA_NODE_STEP_REFERENCE
-#include "PendingFiles.hpp"
-#endif
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +14,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -109,14 +104,6 @@ double threadSeconds()
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-std::string fileText(const char* name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A folder for the per-node files, on tmpfs where there is one; the process works in it and it is
 // removed with everything in it at the end.
 class ScratchFolder {
@@ -157,23 +144,6 @@ bool runOrSkip(benchmark::State& state, IPhreeqc& engine)
     return false;
 }
 
-#ifdef KAVRA_NODE_STEP_REFERENCE
-// The reference library has no file writer of ours to time: no counters.
-double writeFilesAgain(const std::string&, const std::string&) { return -1.0; }
-#else
-// The node's two files written once more, under other names, through the engine's own writer:
-// the share of a step that is file output. Returns thread CPU seconds.
-double writeFilesAgain(const std::string& selected, const std::string& dump)
-{
-    geochem::PendingFiles files;
-    files.write("reference.sel", selected, false);
-    files.write("reference.dmp", dump, false);
-    std::string failed;
-    const double start = threadSeconds();
-    files.flush(failed);
-    return threadSeconds() - start;
-}
-#endif
 
 void nodeStep(benchmark::State& state, bool kinetics)
 {
@@ -208,9 +178,7 @@ void nodeStep(benchmark::State& state, bool kinetics)
     step();
     if (!runOrSkip(state, engine))
         return;
-    const std::string selected = fileText("calcite0.sel");
-    const std::string dump = fileText("reaction0.dmp");
-    double stepSeconds = 0, fileSeconds = 0;
+    double fileSeconds = 0;
     for (auto _ : state) {
         step();
         const double start = threadSeconds();
@@ -218,16 +186,13 @@ void nodeStep(benchmark::State& state, bool kinetics)
         const double seconds = threadSeconds() - start;
         if (!ok)
             break;
-        const double files = writeFilesAgain(selected, dump);
+        std::fflush(nullptr);
+        fileSeconds += threadSeconds() - start - seconds;
         state.SetIterationTime(seconds);
-        stepSeconds += seconds;
-        fileSeconds += files;
     }
     const double steps = static_cast<double>(state.iterations());
-    if (steps == 0 || fileSeconds < 0)
-        return;
-    state.counters["engine_us"] = 1e6 * (stepSeconds - fileSeconds) / steps;
-    state.counters["files_us"] = 1e6 * fileSeconds / steps;
+    if (steps > 0)
+        state.counters["files_us"] = 1e6 * fileSeconds / steps;
 }
 
 void BM_EquilibriumNodeStep(benchmark::State& state) { nodeStep(state, false); }

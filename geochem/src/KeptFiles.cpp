@@ -1,17 +1,22 @@
 #include "KeptFiles.hpp"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
 namespace geochem {
 
 namespace {
+
+// Room in a file's stream beyond its first text, so that a longer text still waits there.
+constexpr std::size_t streamRoom = 4096;
 
 // A quarter of the descriptors the process may hold, within bounds.
 std::size_t keptLimit()
@@ -40,6 +45,75 @@ void record(KeptFiles::File& file, const struct stat& now)
     file.changed = now.st_ctim;
 }
 
+// The file's text is not known again until it is read: its times are unknown.
+void forgetTimes(KeptFiles::File& file)
+{
+    file.modified = file.changed = timespec{};
+}
+
+// Drops what waits in the file's stream.
+void dropPending(KeptFiles::File& file)
+{
+    if (file.stream)
+        ::__fpurge(file.stream);
+    file.pending = false;
+}
+
+// All of [data, data + size) at offset; false, with errno, unless all of it was written.
+bool writeAt(int fd, const char* data, std::size_t size, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            errno = n == 0 ? EIO : errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Cuts the file to the text's length where it was longer and takes note of what is on the disk.
+bool finishWrite(KeptFiles::File& file)
+{
+    const off_t length = static_cast<off_t>(file.text.size());
+    if (file.size > length && ::ftruncate(file.fd, length) != 0)
+        return false;
+    file.size = length;
+    if (!file.readBack) {
+        forgetTimes(file);
+        return true;
+    }
+    struct stat now {};
+    if (::fstat(file.fd, &now) != 0)
+        return false;
+    record(file, now);
+    return true;
+}
+
+ssize_t writeOutPart(void* file, const char* data, std::size_t size)
+{
+    return KeptFiles::writeOut(*static_cast<KeptFiles::File*>(file), data, size);
+}
+
+// Whether a pending text still goes out: not when the file's name is gone, nor when another
+// writer changed the file after the engine wrote it.
+bool stillOurs(KeptFiles::File& file)
+{
+    struct stat now {};
+    if (::fstat(file.fd, &now) != 0)
+        return false;
+    if (now.st_nlink > 0 && unchanged(file, now))
+        return true;
+    file.textKnown = false;
+    file.text.clear();
+    record(file, now);
+    return false;
+}
+
 } // namespace
 
 KeptFiles::KeptFiles()
@@ -49,8 +123,8 @@ KeptFiles::KeptFiles()
 
 KeptFiles::~KeptFiles()
 {
-    for (const auto& entry : files_)
-        ::close(entry.second.fd);
+    for (auto& entry : files_)
+        closeFile(entry.second);
 }
 
 KeptFiles::File* KeptFiles::open(const std::string& name, bool create)
@@ -92,7 +166,9 @@ KeptFiles::File* KeptFiles::open(const std::string& name, bool create)
         ::close(fd);
     }
     File& file = kept->second;
-    if (!unchanged(file, now)) {
+    file.name = name;
+    if (!unchanged(file, now)) { // another writer came after the engine: its content stays
+        dropPending(file);
         file.textKnown = false;
         file.text.clear();
         record(file, now);
@@ -107,6 +183,12 @@ bool KeptFiles::read(File& file, std::string& text)
         text = file.text;
         return true;
     }
+    // What other writers of the process hold behind goes out first.
+    std::fflush(nullptr);
+    struct stat now {};
+    if (::fstat(file.fd, &now) != 0)
+        return false;
+    record(file, now);
     text.clear();
     char buffer[16384];
     ssize_t n = 0;
@@ -122,35 +204,72 @@ bool KeptFiles::read(File& file, std::string& text)
 
 bool KeptFiles::replace(File& file, std::string text)
 {
-    file.textKnown = false;
-    file.text.clear();
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(file.fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    if (file.size > static_cast<off_t>(text.size()) && ::ftruncate(file.fd, static_cast<off_t>(text.size())) != 0)
-        return false;
-    file.size = static_cast<off_t>(text.size());
-    if (!file.readBack) {
-        file.modified = file.changed = timespec{}; // unknown: the next look-up reads the file's times
-        return true;
-    }
-    struct stat now {};
-    if (::fstat(file.fd, &now) != 0)
-        return false;
-    record(file, now);
+    dropPending(file);
     file.text = std::move(text);
     file.textKnown = true;
+    // After a write behind that failed, or with nothing to hold, the text is written now.
+    if (file.error != 0 || file.text.empty() || !(file.stream || startStream(file)))
+        return writeNow(file);
+    file.pending = true;
+    file.written = 0;
+    return std::fwrite(file.text.data(), 1, file.text.size(), file.stream) == file.text.size();
+}
+
+bool KeptFiles::writeNow(File& file)
+{
+    if (file.stream)
+        std::clearerr(file.stream);
+    if (!writeAt(file.fd, file.text.data(), file.text.size(), 0) || !finishWrite(file)) {
+        file.error = errno;
+        file.textKnown = false;
+        return false;
+    }
+    file.error = 0;
     return true;
 }
 
-void KeptFiles::release()
+bool KeptFiles::startStream(File& file)
+{
+    file.buffer.resize(file.text.size() + streamRoom);
+    file.stream = ::fopencookie(&file, "w", cookie_io_functions_t{nullptr, writeOutPart, nullptr, nullptr});
+    return file.stream && std::setvbuf(file.stream, file.buffer.data(), _IOFBF, file.buffer.size()) == 0;
+}
+
+ssize_t KeptFiles::writeOut(File& file, const char* data, std::size_t size)
+{
+    const auto all = static_cast<ssize_t>(size);
+    if (!file.pending || (file.written == 0 && !stillOurs(file))) {
+        file.pending = false;
+        file.error = 0;
+        return all;
+    }
+    if (!writeAt(file.fd, data, size, static_cast<off_t>(file.written))) {
+        file.error = errno;
+        return -1;
+    }
+    file.written += size;
+    if (file.written < file.text.size())
+        return all;
+    if (!finishWrite(file)) {
+        file.error = errno;
+        return -1;
+    }
+    file.pending = false;
+    file.error = 0;
+    return all;
+}
+
+bool KeptFiles::closeFile(File& file)
+{
+    const bool written = !file.stream || std::fclose(file.stream) == 0;
+    file.stream = nullptr;
+    return ::close(file.fd) == 0 && written;
+}
+
+bool KeptFiles::release(std::string& failed)
 {
     if (files_.size() <= limit_)
-        return;
+        return true;
     std::vector<std::uint64_t> uses;
     uses.reserve(files_.size());
     for (const auto& entry : files_)
@@ -158,14 +277,19 @@ void KeptFiles::release()
     auto cut = uses.begin() + static_cast<std::ptrdiff_t>(files_.size() - limit_);
     std::nth_element(uses.begin(), cut, uses.end());
     const std::uint64_t keepFrom = *cut;
+    bool ok = true;
     for (auto it = files_.begin(); it != files_.end();) {
         if (it->second.lastUse < keepFrom) {
-            ::close(it->second.fd);
+            if (!closeFile(it->second) && ok) {
+                failed = it->second.name;
+                ok = false;
+            }
             it = files_.erase(it);
         } else {
             ++it;
         }
     }
+    return ok;
 }
 
 } // namespace geochem

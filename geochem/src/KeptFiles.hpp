@@ -1,17 +1,25 @@
 // Files the engine reads and writes, kept open between runs with the text it last read or wrote
 // there: a file read again while its name still leads to it and its size and times are those of
-// the engine's last read or write comes from memory, and a file written again is written over
-// through the opening it has, cut to length only where it was longer. Only a file that has been
-// read is looked at after a write, to know it again.
+// the engine's last look at it comes from memory, and a file written again is written over through
+// the opening it has, cut to length only where it was longer. Only a file that has been read is
+// looked at after a write, to know it again.
+//
+// Writes go behind: a file's new text waits in a buffered C stream of its own until the stream is
+// flushed, by fflush (a program flushes all streams before it reads the engine's files), by the
+// engine's end or at exit. A file that another writer changed after the engine wrote it keeps the
+// other writer's content, and one whose name is gone by then is not written; after a write behind
+// that failed, the engine's next write of the file is written at once, and fails as it fails.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace geochem {
 
@@ -19,6 +27,7 @@ class KeptFiles {
 public:
     struct File {
         int fd = -1;
+        // The file on the disk when the engine last looked at it or wrote it out.
         off_t size = 0;
         timespec modified{};
         timespec changed{};
@@ -26,6 +35,13 @@ public:
         bool readBack = false;  // read through here: worth knowing after a write
         std::string text;
         std::uint64_t lastUse = 0;
+        // The write behind: text waits in stream while pending; written counts what is out.
+        std::FILE* stream = nullptr;
+        std::vector<char> buffer;
+        bool pending = false;
+        std::size_t written = 0;
+        int error = 0; // of the last write behind, 0 when it went out
+        std::string name; // as last opened, for messages
     };
 
     KeptFiles();
@@ -38,12 +54,24 @@ public:
     File* open(const std::string& name, bool create);
     // Its whole text; false when it cannot be read.
     bool read(File& file, std::string& text);
-    // Writes text over the whole file; false unless all of it was written.
+    // Makes text the whole file, written behind; after a write behind of the file that failed,
+    // written now. False when it cannot be.
     bool replace(File& file, std::string text);
-    // Closes the files used longest ago beyond the number kept open.
-    void release();
+    // Closes the files used longest ago beyond the number kept open, writing out what waits for
+    // them; false, with the name of a file that could not be written, when that fails.
+    bool release(std::string& failed);
+
+    // The write behind of one part of a file's pending text, called by its stream.
+    static ssize_t writeOut(File& file, const char* data, std::size_t size);
 
 private:
+    // Writes the file's text now.
+    bool writeNow(File& file);
+    // A stream for the file's texts to wait in, with room for its text.
+    bool startStream(File& file);
+    // Writes out what waits and closes the file; false when the write fails.
+    static bool closeFile(File& file);
+
     using Key = std::pair<dev_t, ino_t>;
     std::map<Key, File> files_;
     std::uint64_t uses_ = 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,7 @@ namespace {
 // The whole of a file that cannot be kept open; false when it cannot be read.
 bool readPlain(const std::string& name, std::string& text)
 {
+    std::fflush(nullptr); // what other writers of the process hold behind
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -41,6 +43,7 @@ bool readPlain(const std::string& name, std::string& text)
 // of it was written.
 bool writePlain(const std::string& name, const std::string& text, bool append)
 {
+    std::fflush(nullptr); // what is held behind for the file goes first
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
     if (fd < 0)
         return false;
@@ -95,22 +98,27 @@ bool PendingFiles::writeToDisk(const std::string& name, File& file)
 
 bool PendingFiles::flush(std::string& failed)
 {
+    bool ok = true;
     for (auto& entry : files_) {
         if (!writeToDisk(entry.first, entry.second)) {
             failed = entry.first;
-            clear();
-            return false;
+            ok = false;
+            break;
         }
     }
     clear();
-    return true;
+    std::string evicted;
+    if (!kept_.release(evicted) && ok) {
+        failed = evicted;
+        ok = false;
+    }
+    return ok;
 }
 
 void PendingFiles::clear()
 {
     files_.clear();
     opened_.clear();
-    kept_.release();
 }
 
 } // namespace geochem

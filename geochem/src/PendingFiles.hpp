@@ -18,7 +18,8 @@ public:
     // The text of a file as the run sees it (pending writes first, then the disk). A file read
     // from the disk is written over through the same opening when the run ends.
     bool read(const std::string& name, std::string& text);
-    // Writes every pending file; false with the name of the file that failed.
+    // Writes every pending file, behind where it is kept open; false with the name of a file that
+    // failed.
     bool flush(std::string& failed);
     void clear();
 

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 KvScratchDirectory::KvScratchDirectory(const QDateTime& since, const QStringList& except)
@@ -90,6 +92,11 @@ qint64 modifiedMsecs(const struct stat& info)
 
 bool KvScratchDirectory::copyFiles(const QDateTime& since, const QStringList& except)
 {
+    if (std::fflush(nullptr) != 0) {
+        _error = QStringLiteral("Cannot write out the files of the run in %1 before copying them: %2")
+                     .arg(_home, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
     QStringList skipped;
     for (const QString& name : except)
         skipped << QFileInfo(name).absoluteFilePath();

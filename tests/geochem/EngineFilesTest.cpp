@@ -1,6 +1,7 @@
 // The files a run reads and writes are those the names lead to when it runs, as they are then:
 // whatever happened to them on the disk since the engine last wrote or read them.
 #include "EngineTestSupport.hpp"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace geochem_test {
@@ -102,6 +104,67 @@ TEST(EngineFiles, WrittenWhereTheNameLeadsNow)
     ASSERT_EQ(runText(engine, "SOLUTION_MODIFY 1\n-totals\nCa 0.5\nEND\n" + std::string(dumpState)), 0)
         << engine.GetErrorString();
     EXPECT_EQ(readFile("kept.dmp"), before);
+    EXPECT_NEAR(dumpValue(readFile("node.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
+}
+
+// A file the engine wrote goes out when the process flushes its streams or the engine ends; a
+// change another writer made after the engine's write stays, and is what the engine reads next.
+TEST(EngineFilesBehind, ReachTheDiskAndGiveWayToALaterWriter)
+{
+    ScratchDir scratch;
+    const std::string solution = "SOLUTION 1\nCa 1\nCl 2\nEND\n";
+    {
+        IPhreeqc engine;
+        loadShippedDatabase(engine);
+        ASSERT_EQ(runText(engine, solution + dumpState), 0) << engine.GetErrorString();
+    }
+    std::ifstream ended("node.dmp", std::ios::binary);
+    const std::string dump{std::istreambuf_iterator<char>(ended), std::istreambuf_iterator<char>()};
+    EXPECT_NEAR(dumpValue(dump, "SOLUTION_RAW", "Ca"), 1e-3, 1e-9);
+
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, solution + dumpState), 0) << engine.GetErrorString();
+    ASSERT_EQ(runText(engine, "SOLUTION_MODIFY 1\n-totals\nCa 0.5\nEND\n" + std::string(dumpState)), 0)
+        << engine.GetErrorString();
+    writeFile("node.dmp", withQuarterCalcium(dump));
+    ASSERT_EQ(runText(engine, readBack), 0) << engine.GetErrorString();
+    EXPECT_NEAR(calcium(engine), 0.25, 0.01);
+    EXPECT_EQ(readFile("node.dmp"), withQuarterCalcium(dump));
+}
+
+// A dump appended to a file follows the text the engine still holds for it.
+TEST(EngineFilesBehind, AnAppendFollowsTheTextHeldBehind)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
+    ASSERT_EQ(runText(engine, "DUMP\n-file node.dmp\n-append true\n-solution 1\nEND\n"), 0) << engine.GetErrorString();
+    const std::string twice = readFile("node.dmp");
+    const std::string::size_type second = twice.find("SOLUTION_RAW", 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(twice.substr(0, second), twice.substr(second));
+}
+
+// A write behind that fails fails the engine's next write of the file, which tries it again.
+TEST(EngineFilesBehind, AFailedWriteFailsTheNextWriteOfTheFile)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
+    const std::string modify = "SOLUTION_MODIFY 1\n-totals\nCa 0.5\nEND\n" + std::string(dumpState);
+    {
+        const FileSizeLimit limit(10);
+        ASSERT_TRUE(limit.set());
+        ASSERT_EQ(runText(engine, modify), 0) << engine.GetErrorString();
+        EXPECT_NE(std::fflush(nullptr), 0);
+        EXPECT_GE(runText(engine, modify), 1);
+        EXPECT_NE(std::string(engine.GetErrorString()).find("Could not write file, node.dmp."), std::string::npos)
+            << engine.GetErrorString();
+    }
+    ASSERT_EQ(runText(engine, modify), 0) << engine.GetErrorString();
     EXPECT_NEAR(dumpValue(readFile("node.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
 }
 

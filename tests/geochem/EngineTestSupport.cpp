@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@ ScratchDir::~ScratchDir()
 
 std::string readFile(const std::string& path)
 {
+    std::fflush(nullptr); // the engine writes its files behind
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -3,6 +3,7 @@
 #include "KvResultFile.h"
 
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,32 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NotAFile{"LinkToADevice", [](const QDir&, const QString& path) { return QFile::link("/dev/null", path); },
                                "a device"}),
     [](const ::testing::TestParamInfo<NotAFile>& info) { return std::string(info.param.name); });
-
-// A file size limit, with SIGXFSZ ignored so that a write beyond it fails as a full disk does:
-// short, then with an error.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &_before);
-        struct rlimit limit = _before;
-        limit.rlim_cur = bytes;
-        _set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &_before);
-        std::signal(SIGXFSZ, _handler);
-    }
-    bool set() const { return _set; }
-
-private:
-    struct rlimit _before;
-    void (*_handler)(int);
-    bool _set = false;
-};
 
 TEST(ResultFile, AFailedWriteKeepsWholeRowsAndGivesTheSystemsReason)
 {

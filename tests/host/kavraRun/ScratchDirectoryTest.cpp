@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace {
 // Runs the test in a working folder of its own and comes back after.
 struct WorkingFolder
@@ -46,4 +48,21 @@ TEST(ScratchDirectory, HoldsCopiesOfTheRunsFilesAndLeavesTheOriginals)
     EXPECT_EQ(readAll("node1.dmp"), "dump 1");
     EXPECT_FALSE(QFile::exists("node2.dmp"));
     EXPECT_EQ(readAll("before.txt"), "old");
+}
+
+// What the process holds in its streams for a file goes out before the file is copied: an engine
+// writes its files behind.
+TEST(ScratchDirectory, CopiesWhatTheProcessStillHoldsForAFile)
+{
+    WorkingFolder work;
+    ASSERT_TRUE(work.folder.isValid());
+    std::FILE* node = std::fopen("node1.dmp", "w");
+    ASSERT_TRUE(node);
+    ASSERT_GE(std::fputs("held in the stream", node), 0);
+    {
+        const KvScratchDirectory scratch(QDateTime::currentDateTime().addSecs(-60), {});
+        ASSERT_TRUE(scratch.entered()) << scratch.error().toStdString();
+        EXPECT_EQ(readAll("node1.dmp"), "held in the stream");
+    }
+    EXPECT_EQ(std::fclose(node), 0);
 }

@@ -16,7 +16,10 @@ namespace geochem {
 namespace {
 
 // Room in a file's stream beyond its first text, so that a longer text still waits there.
-constexpr std::size_t streamRoom = 4096;
+std::size_t streamSize(std::size_t text)
+{
+    return text + text / 2 + 256;
+}
 
 // A quarter of the descriptors the process may hold, within bounds.
 std::size_t keptLimit()
@@ -108,6 +111,7 @@ bool stillOurs(KeptFiles::File& file)
         return false;
     if (now.st_nlink > 0 && unchanged(file, now))
         return true;
+    file.gone = now.st_nlink == 0;
     file.textKnown = false;
     file.text.clear();
     record(file, now);
@@ -123,8 +127,10 @@ KeptFiles::KeptFiles()
 
 KeptFiles::~KeptFiles()
 {
-    for (auto& entry : files_)
-        closeFile(entry.second);
+    for (auto& entry : files_) {
+        endStream(entry.second);
+        ::close(entry.second.fd);
+    }
 }
 
 KeptFiles::File* KeptFiles::open(const std::string& name, bool create)
@@ -160,6 +166,8 @@ KeptFiles::File* KeptFiles::open(const std::string& name, bool create)
             return nullptr;
         }
         kept = files_.emplace(key, File()).first;
+        kept->second.owner = this;
+        kept->second.key = key;
         kept->second.fd = fd;
         record(kept->second, now);
     } else if (fd >= 0) {
@@ -230,9 +238,20 @@ bool KeptFiles::writeNow(File& file)
 
 bool KeptFiles::startStream(File& file)
 {
-    file.buffer.resize(file.text.size() + streamRoom);
+    const std::size_t size = streamSize(file.text.size());
     file.stream = ::fopencookie(&file, "w", cookie_io_functions_t{nullptr, writeOutPart, nullptr, nullptr});
-    return file.stream && std::setvbuf(file.stream, file.buffer.data(), _IOFBF, file.buffer.size()) == 0;
+    if (!file.stream)
+        return false;
+    file.buffer.reset(new char[size]);
+    return std::setvbuf(file.stream, file.buffer.get(), _IOFBF, size) == 0;
+}
+
+bool KeptFiles::endStream(File& file)
+{
+    const bool written = !file.stream || std::fclose(file.stream) == 0;
+    file.stream = nullptr;
+    file.buffer.reset();
+    return written;
 }
 
 ssize_t KeptFiles::writeOut(File& file, const char* data, std::size_t size)
@@ -241,6 +260,7 @@ ssize_t KeptFiles::writeOut(File& file, const char* data, std::size_t size)
     if (!file.pending || (file.written == 0 && !stillOurs(file))) {
         file.pending = false;
         file.error = 0;
+        file.owner->writtenOut_.push_back(&file);
         return all;
     }
     if (!writeAt(file.fd, data, size, static_cast<off_t>(file.written))) {
@@ -256,31 +276,48 @@ ssize_t KeptFiles::writeOut(File& file, const char* data, std::size_t size)
     }
     file.pending = false;
     file.error = 0;
+    file.owner->writtenOut_.push_back(&file);
     return all;
-}
-
-bool KeptFiles::closeFile(File& file)
-{
-    const bool written = !file.stream || std::fclose(file.stream) == 0;
-    file.stream = nullptr;
-    return ::close(file.fd) == 0 && written;
 }
 
 bool KeptFiles::release(std::string& failed)
 {
-    if (files_.size() <= limit_)
-        return true;
+    std::vector<Key> gone;
+    for (File* file : writtenOut_) {
+        if (file->gone)
+            gone.push_back(file->key);
+        else if (!file->pending)
+            endStream(*file);
+    }
+    writtenOut_.clear();
+    for (const Key& key : gone) {
+        auto it = files_.find(key);
+        if (it != files_.end() && !it->second.pending) {
+            endStream(it->second);
+            ::close(it->second.fd);
+            files_.erase(it);
+        }
+    }
+    // Closed down to three quarters of the number kept, so that this comes seldom.
+    const bool ok = files_.size() <= limit_ || closeOldest(limit_ - limit_ / 4, failed);
+    writtenOut_.clear();
+    return ok;
+}
+
+bool KeptFiles::closeOldest(std::size_t keep, std::string& failed)
+{
     std::vector<std::uint64_t> uses;
     uses.reserve(files_.size());
     for (const auto& entry : files_)
         uses.push_back(entry.second.lastUse);
-    auto cut = uses.begin() + static_cast<std::ptrdiff_t>(files_.size() - limit_);
+    auto cut = uses.begin() + static_cast<std::ptrdiff_t>(files_.size() - keep);
     std::nth_element(uses.begin(), cut, uses.end());
     const std::uint64_t keepFrom = *cut;
     bool ok = true;
     for (auto it = files_.begin(); it != files_.end();) {
         if (it->second.lastUse < keepFrom) {
-            if (!closeFile(it->second) && ok) {
+            const bool written = endStream(it->second);
+            if ((::close(it->second.fd) != 0 || !written) && ok) {
                 failed = it->second.name;
                 ok = false;
             }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,11 @@ namespace geochem {
 
 class KeptFiles {
 public:
+    using Key = std::pair<dev_t, ino_t>;
+
     struct File {
+        KeptFiles* owner = nullptr;
+        Key key;
         int fd = -1;
         // The file on the disk when the engine last looked at it or wrote it out.
         off_t size = 0;
@@ -35,13 +40,14 @@ public:
         bool readBack = false;  // read through here: worth knowing after a write
         std::string text;
         std::uint64_t lastUse = 0;
+        std::string name; // as last opened, for messages
         // The write behind: text waits in stream while pending; written counts what is out.
         std::FILE* stream = nullptr;
-        std::vector<char> buffer;
+        std::unique_ptr<char[]> buffer;
         bool pending = false;
         std::size_t written = 0;
-        int error = 0; // of the last write behind, 0 when it went out
-        std::string name; // as last opened, for messages
+        int error = 0;     // of the last write behind, 0 when it went out
+        bool gone = false; // its name was gone when it was to be written out
     };
 
     KeptFiles();
@@ -57,8 +63,9 @@ public:
     // Makes text the whole file, written behind; after a write behind of the file that failed,
     // written now. False when it cannot be.
     bool replace(File& file, std::string text);
-    // Closes the files used longest ago beyond the number kept open, writing out what waits for
-    // them; false, with the name of a file that could not be written, when that fails.
+    // Ends the streams of files written out, closes the files whose names are gone and, beyond
+    // the number kept open, those used longest ago, writing out what waits for them; false, with
+    // the name of a file that could not be written, when that fails.
     bool release(std::string& failed);
 
     // The write behind of one part of a file's pending text, called by its stream.
@@ -69,11 +76,13 @@ private:
     bool writeNow(File& file);
     // A stream for the file's texts to wait in, with room for its text.
     bool startStream(File& file);
-    // Writes out what waits and closes the file; false when the write fails.
-    static bool closeFile(File& file);
+    // Closes the file's stream, writing out what waits there; false when that fails.
+    static bool endStream(File& file);
+    // Closes the files used longest ago until keep are left.
+    bool closeOldest(std::size_t keep, std::string& failed);
 
-    using Key = std::pair<dev_t, ino_t>;
     std::map<Key, File> files_;
+    std::vector<File*> writtenOut_; // since the last release()
     std::uint64_t uses_ = 0;
     std::size_t limit_;
 };

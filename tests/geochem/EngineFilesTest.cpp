@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -145,6 +146,34 @@ TEST(EngineFilesBehind, AnAppendFollowsTheTextHeldBehind)
     const std::string::size_type second = twice.find("SOLUTION_RAW", 1);
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(twice.substr(0, second), twice.substr(second));
+}
+
+std::size_t openDescriptors()
+{
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        count += entry.is_symlink() ? 1 : 0;
+    return count;
+}
+
+// The files of a folder that is gone are closed once what they held has gone out.
+TEST(EngineFilesBehind, FilesOfARemovedFolderAreClosed)
+{
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    const std::size_t before = openDescriptors();
+    {
+        ScratchDir removed;
+        std::string dumps = "SOLUTION 1\nCa 1\nCl 2\nEND\n";
+        for (int k = 0; k < 20; ++k)
+            dumps += "DUMP\n-file node" + std::to_string(k) + ".dmp\n-solution 1\nEND\n";
+        ASSERT_EQ(runText(engine, dumps), 0) << engine.GetErrorString();
+        EXPECT_EQ(openDescriptors(), before + 20);
+    }
+    std::fflush(nullptr);
+    ScratchDir scratch;
+    ASSERT_EQ(runText(engine, dumpState), 0) << engine.GetErrorString();
+    EXPECT_EQ(openDescriptors(), before + 1);
 }
 
 // A write behind that fails fails the engine's next write of the file, which tries it again.

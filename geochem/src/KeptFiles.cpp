@@ -191,19 +191,24 @@ bool KeptFiles::read(File& file, std::string& text)
         text = file.text;
         return true;
     }
-    // What other writers of the process hold behind goes out first.
+    // What other writers of the process hold behind goes out first; should that change this
+    // file, its next look finds it changed and reads it again.
     std::fflush(nullptr);
-    struct stat now {};
-    if (::fstat(file.fd, &now) != 0)
-        return false;
-    record(file, now);
-    text.clear();
-    char buffer[16384];
-    ssize_t n = 0;
-    while ((n = ::pread(file.fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    if (n != 0)
-        return false;
+    // A read that ends short has reached the end of a regular file.
+    text.resize(static_cast<std::size_t>(file.size) + 1);
+    std::size_t done = 0;
+    while (true) {
+        const ssize_t n = ::pread(file.fd, &text[done], text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+        if (n == 0 || done < text.size())
+            break;
+        text.resize(2 * text.size());
+    }
+    text.resize(done);
     file.text = text;
     file.textKnown = true;
     file.readBack = true;

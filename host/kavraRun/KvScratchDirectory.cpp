@@ -101,16 +101,17 @@ bool KvScratchDirectory::copyFiles(const QDateTime& since, const QStringList& ex
     for (const QString& name : except)
         skipped << QFileInfo(name).absoluteFilePath();
     const qint64 sinceMsecs = since.toMSecsSinceEpoch();
-    const QFileInfoList files = QDir(_home).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& file : files) {
-        const QByteArray path = QFile::encodeName(file.absoluteFilePath());
+    const QDir home(_home), folder(_folder.path());
+    for (const QString& name : home.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        const QString file = home.absoluteFilePath(name);
+        const QByteArray path = QFile::encodeName(file);
         struct stat info {};
-        if (::stat(path.constData(), &info) != 0 || modifiedMsecs(info) < sinceMsecs ||
-            skipped.contains(file.absoluteFilePath()))
+        if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || modifiedMsecs(info) < sinceMsecs ||
+            skipped.contains(file))
             continue;
-        const QString copy = QDir(_folder.path()).filePath(file.fileName());
+        const QString copy = folder.filePath(name);
         if (!copyFile(path, QFile::encodeName(copy), info)) {
-            _error = QStringLiteral("Cannot copy %1 into the scratch folder %2").arg(file.absoluteFilePath(), copy);
+            _error = QStringLiteral("Cannot copy %1 into the scratch folder %2").arg(file, copy);
             return false;
         }
     }

@@ -1,7 +1,8 @@
 // The calcite-dolomite column as shipped (models/calcite-dolomite-column) run by kavra, beside
 // the same column run by PHREEQC's own TRANSPORT through an IPhreeqc library (the reference
 // program), whole processes, alternating, each in a fresh folder. Prints the median wall and
-// CPU (user + system) time of each and their ratios.
+// CPU (user + system) time of each, their ratios, and the median of the ratios of each kavra run
+// to the reference run after it.
 //
 // geochem_column_benchmark [--runs n] [--kavra file] [--model file] [--reference file]
 //                          [--database file] [--input file]
@@ -130,9 +131,16 @@ int main(int argc, char** argv)
         }
     const double kavraWall = median(wall[0]), kavraCpu = median(cpu[0]);
     const double refWall = median(wall[1]), refCpu = median(cpu[1]);
+    // Each run over the reference run right after it: a slow spell of a shared machine touches both.
+    std::vector<double> pairWall, pairCpu;
+    for (std::size_t run = 0; run < wall[0].size(); ++run) {
+        pairWall.push_back(wall[0][run] / wall[1][run]);
+        pairCpu.push_back(cpu[0][run] / cpu[1][run]);
+    }
     std::printf("column, %d runs each, alternating; medians\n", options.runs);
     std::printf("  kavra                 wall %8.3f s   CPU %8.3f s\n", kavraWall, kavraCpu);
     std::printf("  PHREEQC TRANSPORT     wall %8.3f s   CPU %8.3f s\n", refWall, refCpu);
     std::printf("  ratio                 wall %8.2f     CPU %8.2f\n", kavraWall / refWall, kavraCpu / refCpu);
+    std::printf("  ratio of pairs        wall %8.2f     CPU %8.2f\n", median(pairWall), median(pairCpu));
     return 0;
 }

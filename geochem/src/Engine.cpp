@@ -60,6 +60,7 @@ int Engine::loadDatabase(const std::string& fileName)
     db_.reset();
     chemistry_.reset();
     state_ = EngineState();
+    ownDumps_.clear();
     std::ifstream in(fileName, std::ios::binary);
     if (!in) {
         errorText_ = "ERROR: Could not open database file, " + fileName + ".\n";
@@ -114,6 +115,12 @@ int Engine::run(const std::string& input)
             if (++includes > maxIncludes || !files_.read(name, text)) {
                 includeFailed(name);
                 break;
+            }
+            if (const DumpEntities* own = ownDumpAt(i, name, text)) {
+                closeBlock();
+                restoreDump(*own);
+                ++i;
+                continue;
             }
             lines_.splice(i, text);
             continue;
@@ -368,16 +375,51 @@ void Engine::writeDump(const Simulation& sim)
         return;
     std::string text;
     text.reserve(dumpCapacity);
+    DumpEntities back;
+    bool readsBack = !sim.dumpAppend;
     for (int n : sim.dumpSolutions)
-        if (state_.solutions.count(n))
+        if (state_.solutions.count(n)) {
             writeSolutionRaw(text, n, state_.solutions[n], *db_);
+            back.solutions.emplace_back(n, Solution());
+            readsBack = readsBack && n > 0 && solutionReadBack(state_.solutions[n], *db_, back.solutions.back().second);
+        }
     for (int n : sim.dumpAssemblages)
-        if (state_.assemblages.count(n))
+        if (state_.assemblages.count(n)) {
             writeAssemblageRaw(text, n, state_.assemblages[n]);
+            back.assemblages.emplace_back(n, Assemblage());
+            readsBack = readsBack && n > 0 && assemblageReadBack(state_.assemblages[n], back.assemblages.back().second);
+        }
     for (int n : sim.dumpKinetics)
-        if (state_.kinetics.count(n))
+        if (state_.kinetics.count(n)) {
             writeKineticsRaw(text, n, state_.kinetics[n]);
+            back.kinetics.emplace_back(n, KineticSet());
+            readsBack = readsBack && n > 0 && kineticsReadBack(state_.kinetics[n], back.kinetics.back().second);
+        }
+    if (readsBack && !text.empty())
+        ownDumps_.note(sim.dumpFile, text, std::move(back));
+    else
+        ownDumps_.forget(sim.dumpFile);
     files_.write(sim.dumpFile, std::move(text), sim.dumpAppend);
+}
+
+const DumpEntities* Engine::ownDumpAt(std::size_t i, const std::string& name, const std::string& text) const
+{
+    if (i + 1 < lines_.size()) {
+        const std::string next = keywordOf(lines_[i + 1].tokens[0]);
+        if (next.empty() || next == "INCLUDE$")
+            return nullptr;
+    }
+    return ownDumps_.find(name, text);
+}
+
+void Engine::restoreDump(const DumpEntities& dump)
+{
+    for (const auto& s : dump.solutions)
+        state_.solutions[s.first] = s.second;
+    for (const auto& a : dump.assemblages)
+        state_.assemblages[a.first] = a.second;
+    for (const auto& k : dump.kinetics)
+        state_.kinetics[k.first] = k.second;
 }
 
 int Engine::elementNamed(const std::string& name) const

@@ -7,6 +7,7 @@
 #include "Equilibrium.hpp"
 #include "InputLines.hpp"
 #include "LinePool.hpp"
+#include "OwnDumps.hpp"
 #include "PendingFiles.hpp"
 #include "SelectedOutput.hpp"
 #include "State.hpp"
@@ -57,6 +58,10 @@ private:
     bool initialSolution(int number, const SolutionInput& input, Solution& out);
     void printRow(int solution, bool reaction, double time, const Assemblage* a, const KineticSet* k);
     void writeDump(const Simulation& sim);
+    // The engine's own dump in text when taking its entities at line i reads as splicing the text
+    // there would: the line after the include starts a block of its own.
+    const DumpEntities* ownDumpAt(std::size_t i, const std::string& name, const std::string& text) const;
+    void restoreDump(const DumpEntities& dump);
     void fail(const std::string& message);
     // An error of reading: the run ends with "Calculations terminating due to input errors."
     void failInput(const std::string& message);
@@ -92,6 +97,7 @@ private:
     EngineState state_;
     SelectedOutput table_;
     PendingFiles files_;
+    OwnDumps ownDumps_;
     LinePool lines_; // the input of a run, its includes in place
     std::vector<std::string> errors_; // lines of the error text
     bool inputError_ = false;

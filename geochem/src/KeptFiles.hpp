@@ -9,6 +9,8 @@
 // engine's end or at exit. A file that another writer changed after the engine wrote it keeps the
 // other writer's content, and one whose name is gone by then is not written; after a write behind
 // that failed, the engine's next write of the file is written at once, and fails as it fails.
+// The engine and the flushes that write its files out are expected on one thread, as a host runs
+// its plug-ins.
 #pragma once
 
 #include <sys/types.h>

@@ -2,6 +2,8 @@
 
 #include "Text.hpp"
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace geochem {
@@ -102,6 +104,103 @@ void writeKineticsRaw(std::string& out, int number, const KineticSet& k)
             out += '\n';
         }
     }
+}
+
+namespace {
+
+bool finite(std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// A name that reads back as the one word it is.
+bool plainWord(const std::string& name)
+{
+    return !name.empty() && name[0] != '-' && name.find_first_of(" \t\r\n\v\f#;") == std::string::npos;
+}
+
+} // namespace
+
+// Each mirrors its writer and reader: the fields the block holds, the others as the reader leaves
+// them.
+bool solutionReadBack(const Solution& s, const Database& db, Solution& out)
+{
+    out = Solution();
+    out.content.totals.assign(db.elements().size(), 0.0);
+    if (s.content.totals.size() > out.content.totals.size() ||
+        !finite({s.tempC, s.content.totalH, s.content.totalO, s.content.cb, s.water, s.pH, s.pe, s.mu, s.ah2o,
+                 s.guess.lnH, s.guess.lnE}))
+        return false;
+    for (std::size_t e = 0; e < s.content.totals.size(); ++e) {
+        if (!std::isfinite(s.content.totals[e]))
+            return false;
+        if (s.content.totals[e] == 0)
+            continue;
+        if (db.elementIndex(db.elements()[e].name) != static_cast<int>(e))
+            return false;
+        out.content.totals[e] = s.content.totals[e];
+    }
+    for (const auto& g : s.guess.lnMaster)
+        if (!plainWord(g.first) || !std::isfinite(g.second))
+            return false;
+    out.tempC = s.tempC;
+    out.content.totalH = s.content.totalH;
+    out.content.totalO = s.content.totalO;
+    out.content.cb = s.content.cb;
+    out.water = s.water;
+    out.pH = s.pH;
+    out.pe = s.pe;
+    out.mu = s.mu;
+    out.ah2o = s.ah2o;
+    out.guess.lnMaster = s.guess.lnMaster;
+    out.guess.lnH = s.guess.lnH;
+    out.guess.lnE = s.guess.lnE;
+    out.guess.water = out.water;
+    out.guess.mu = out.mu;
+    out.guess.aw = out.ah2o;
+    return true;
+}
+
+bool assemblageReadBack(const Assemblage& a, Assemblage& out)
+{
+    out = Assemblage();
+    for (const PhaseComponent& c : a.components) {
+        if (!plainWord(c.name) || !finite({c.si, c.moles}))
+            return false;
+        PhaseComponent back;
+        back.name = c.name;
+        back.si = c.si;
+        back.moles = c.moles;
+        back.dissolveOnly = c.dissolveOnly;
+        back.precipitateOnly = c.precipitateOnly;
+        out.components.push_back(back);
+    }
+    return true;
+}
+
+bool kineticsReadBack(const KineticSet& k, KineticSet& out)
+{
+    out = KineticSet();
+    for (const KineticComponent& c : k.components) {
+        if (!plainWord(c.name) || !finite({c.tol, c.m, c.m0, c.reacted}))
+            return false;
+        for (const auto& part : c.formula)
+            if (!plainWord(part.first) || !std::isfinite(part.second))
+                return false;
+        KineticComponent back;
+        back.name = c.name;
+        back.formula = c.formula;
+        back.m = c.m;
+        back.m0 = c.m0;
+        back.m0Set = true;
+        back.tol = c.tol;
+        back.reacted = c.reacted;
+        out.components.push_back(back);
+    }
+    return true;
 }
 
 bool readSolutionRaw(LineRange body, const Database& db, Solution& s, std::string& error)

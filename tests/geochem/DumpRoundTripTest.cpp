@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace geochem_test {
@@ -119,6 +120,55 @@ TEST(DumpRoundTrip, IncludedDumpIsWrittenOverWithExactlyTheNewOne)
     const std::string written = stepOver(dump);
     EXPECT_NE(written, dump);
     EXPECT_EQ(stepOver(dump + "# " + std::string(5000, 'x') + "\n"), written);
+}
+
+// A dump the engine wrote, included again unchanged, is taken without reading its text: a step from
+// it gives, to the last digit, the table and the dump that the same step gives from a copy of the
+// file, which the engine reads.
+TEST(DumpRoundTrip, OwnDumpTakenBackGivesWhatReadingItGives)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string(rates) + initial), 0) << engine.GetErrorString();
+    std::ofstream("copy.dmp", std::ios::binary) << readFile("reaction0.dmp");
+    const auto step = [&](const std::string& from, const std::string& to) {
+        const std::string input =
+            "INCLUDE$ " + from +
+            "\nSOLUTION_MODIFY 1\n-totals\nMg 0.002\nRUN_CELLS\n-cells 1\n-time_step 3600\n"
+            "SELECTED_OUTPUT\n-reset false\n-pH\n-pe\n-water\n-totals Ca Cl Mg C Fe Na Fe(3)\n-activities H+ CO2\n"
+            "-equilibrium_phases Calcite\n-kinetic_reactants Dolomite\n-saturation_indices Calcite Dolomite\n"
+            "DUMP\n-file " + to + "\n-solution 1\n-equilibrium_phases 1\n-kinetics 1\nEND\n";
+        EXPECT_EQ(runText(engine, input), 0) << engine.GetErrorString();
+        return std::make_pair(selectedOutput(engine), readFile(to));
+    };
+    const auto read = step("copy.dmp", "read.dmp");
+    const auto taken = step("reaction0.dmp", "taken.dmp");
+    EXPECT_EQ(taken.second, read.second);
+    ASSERT_EQ(taken.first.headings, read.first.headings);
+    ASSERT_EQ(taken.first.rows.size(), 1u);
+    ASSERT_EQ(read.first.rows.size(), 1u);
+    for (std::size_t c = 0; c < read.first.headings.size(); ++c)
+        EXPECT_EQ(taken.first.rows[0][c].number, read.first.rows[0][c].number) << read.first.headings[c];
+}
+
+// Lines after the include that are no keyword belong to the dump's last block: the engine's own
+// dump is then read as any file is.
+TEST(DumpRoundTrip, OwnDumpFollowedByLinesOfItsLastBlockIsRead)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string(rates) + initial), 0) << engine.GetErrorString();
+    std::ofstream("copy.dmp", std::ios::binary) << readFile("reaction0.dmp");
+    const auto step = [&](const std::string& from) {
+        EXPECT_EQ(runText(engine, "INCLUDE$ " + from + "\n-moles 5\nDUMP\n-file out.dmp\n-kinetics 1\nEND\n"), 0)
+            << engine.GetErrorString();
+        return readFile("out.dmp");
+    };
+    const std::string read = step("copy.dmp");
+    EXPECT_NE(read.find("-moles 5\n"), std::string::npos) << read;
+    EXPECT_EQ(step("reaction0.dmp"), read);
 }
 
 } // namespace

@@ -618,6 +618,8 @@ bool Equilibrium::equilibrateFrom(const Guess& start, bool sweeps)
     for (int pass = 0; pass < maxPhasePasses; ++pass) {
         std::vector<Equation> eqs;
         std::vector<int> cols;
+        eqs.reserve(static_cast<std::size_t>(nElem_) + 3 + phases.size());
+        cols.reserve(eqs.capacity());
         for (int col = 0; col < nElem_; ++col) {
             eqs.push_back({Eq::Mass, col});
             cols.push_back(col);

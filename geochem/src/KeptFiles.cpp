@@ -102,13 +102,10 @@ ssize_t writeOutPart(void* file, const char* data, std::size_t size)
     return KeptFiles::writeOut(*static_cast<KeptFiles::File*>(file), data, size);
 }
 
-// Whether a pending text still goes out: not when the file's name is gone, nor when another
-// writer changed the file after the engine wrote it.
-bool stillOurs(KeptFiles::File& file)
+// Whether a pending text still goes out to the file as it is now: not when the file's name is
+// gone, nor when another writer changed the file after the engine wrote it.
+bool stillOurs(KeptFiles::File& file, const struct stat& now)
 {
-    struct stat now {};
-    if (::fstat(file.fd, &now) != 0)
-        return false;
     if (now.st_nlink > 0 && unchanged(file, now))
         return true;
     file.gone = now.st_nlink == 0;
@@ -127,6 +124,7 @@ KeptFiles::KeptFiles()
 
 KeptFiles::~KeptFiles()
 {
+    waitAgain();
     for (auto& entry : files_) {
         endStream(entry.second);
         ::close(entry.second.fd);
@@ -193,7 +191,7 @@ bool KeptFiles::read(File& file, std::string& text)
     }
     // What other writers of the process hold behind goes out first; should that change this
     // file, its next look finds it changed and reads it again.
-    std::fflush(nullptr);
+    flushProcess();
     // A read that ends short has reached the end of a regular file.
     text.resize(static_cast<std::size_t>(file.size) + 1);
     std::size_t done = 0;
@@ -259,34 +257,63 @@ bool KeptFiles::endStream(File& file)
     return written;
 }
 
+void KeptFiles::flushProcess()
+{
+    std::fflush(nullptr);
+    waitAgain();
+}
+
+void KeptFiles::waitAgain()
+{
+    std::vector<File*> failed;
+    failed.swap(failed_);
+    for (File* file : failed) {
+        if (!file->pending || !file->stream)
+            continue;
+        ::__fpurge(file->stream);
+        std::clearerr(file->stream);
+        file->written = 0;
+        std::fwrite(file->text.data(), 1, file->text.size(), file->stream);
+    }
+}
+
+ssize_t KeptFiles::failWrite(File& file)
+{
+    file.error = errno;
+    struct stat now {};
+    if (::fstat(file.fd, &now) == 0)
+        record(file, now); // what the failed write left is the engine's own doing
+    file.owner->failed_.push_back(&file);
+    errno = file.error;
+    return -1;
+}
+
 ssize_t KeptFiles::writeOut(File& file, const char* data, std::size_t size)
 {
-    const auto all = static_cast<ssize_t>(size);
-    if (!file.pending || (file.written == 0 && !stillOurs(file))) {
+    if (file.pending && file.written == 0) { // the first part: whether the text still goes out
+        struct stat now {};
+        if (::fstat(file.fd, &now) != 0)
+            return failWrite(file);
+        file.pending = stillOurs(file, now);
+    }
+    if (file.pending) {
+        if (!writeAt(file.fd, data, size, static_cast<off_t>(file.written)))
+            return failWrite(file);
+        file.written += size;
+        if (file.written < file.text.size())
+            return static_cast<ssize_t>(size);
+        if (!finishWrite(file))
+            return failWrite(file);
         file.pending = false;
-        file.error = 0;
-        file.owner->writtenOut_.push_back(&file);
-        return all;
     }
-    if (!writeAt(file.fd, data, size, static_cast<off_t>(file.written))) {
-        file.error = errno;
-        return -1;
-    }
-    file.written += size;
-    if (file.written < file.text.size())
-        return all;
-    if (!finishWrite(file)) {
-        file.error = errno;
-        return -1;
-    }
-    file.pending = false;
     file.error = 0;
     file.owner->writtenOut_.push_back(&file);
-    return all;
+    return static_cast<ssize_t>(size);
 }
 
 bool KeptFiles::release(std::string& failed)
 {
+    waitAgain();
     std::vector<Key> gone;
     for (File* file : writtenOut_) {
         if (file->gone)
@@ -306,6 +333,7 @@ bool KeptFiles::release(std::string& failed)
     // Closed down to three quarters of the number kept, so that this comes seldom.
     const bool ok = files_.size() <= limit_ || closeOldest(limit_ - limit_ / 4, failed);
     writtenOut_.clear();
+    failed_.clear();
     return ok;
 }
 

@@ -70,12 +70,20 @@ public:
     // the name of a file that could not be written, when that fails.
     bool release(std::string& failed);
 
+    // Flushes the process's streams, so that the disk holds what every writer of the process
+    // holds behind; a text of the engine's that failed to go out waits again in its stream.
+    void flushProcess();
+
     // The write behind of one part of a file's pending text, called by its stream.
     static ssize_t writeOut(File& file, const char* data, std::size_t size);
 
 private:
     // Writes the file's text now.
     bool writeNow(File& file);
+    // Puts the text of each file whose write behind failed back into its stream.
+    void waitAgain();
+    // The failure of a write behind: the stream drops what it held.
+    static ssize_t failWrite(File& file);
     // A stream for the file's texts to wait in, with room for its text.
     bool startStream(File& file);
     // Closes the file's stream, writing out what waits there; false when that fails.
@@ -85,6 +93,7 @@ private:
 
     std::map<Key, File> files_;
     std::vector<File*> writtenOut_; // since the last release()
+    std::vector<File*> failed_;     // writes behind that failed, since the last waitAgain()
     std::uint64_t uses_ = 0;
     std::size_t limit_;
 };

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -27,7 +26,6 @@ namespace {
 // The whole of a file that cannot be kept open; false when it cannot be read.
 bool readPlain(const std::string& name, std::string& text)
 {
-    std::fflush(nullptr); // what other writers of the process hold behind
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -43,7 +41,6 @@ bool readPlain(const std::string& name, std::string& text)
 // of it was written.
 bool writePlain(const std::string& name, const std::string& text, bool append)
 {
-    std::fflush(nullptr); // what is held behind for the file goes first
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
     if (fd < 0)
         return false;
@@ -63,8 +60,10 @@ bool PendingFiles::readFromDisk(const std::string& name, std::string& text)
 {
     auto known = opened_.find(name);
     KeptFiles::File* file = known != opened_.end() ? known->second : kept_.open(name, false);
-    if (!file)
+    if (!file) {
+        kept_.flushProcess(); // what other writers of the process hold behind
         return readPlain(name, text);
+    }
     opened_[name] = file;
     return kept_.read(*file, text);
 }
@@ -89,11 +88,16 @@ bool PendingFiles::read(const std::string& name, std::string& text)
 
 bool PendingFiles::writeToDisk(const std::string& name, File& file)
 {
-    if (!file.truncate)
+    if (!file.truncate) {
+        kept_.flushProcess(); // what is held behind for the file goes first
         return writePlain(name, file.text, true);
+    }
     const auto known = opened_.find(name);
     KeptFiles::File* kept = known != opened_.end() ? known->second : kept_.open(name, true);
-    return kept ? kept_.replace(*kept, std::move(file.text)) : writePlain(name, file.text, false);
+    if (kept)
+        return kept_.replace(*kept, std::move(file.text));
+    kept_.flushProcess();
+    return writePlain(name, file.text, false);
 }
 
 bool PendingFiles::flush(std::string& failed)

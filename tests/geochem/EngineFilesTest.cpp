@@ -176,6 +176,26 @@ TEST(EngineFilesBehind, FilesOfARemovedFolderAreClosed)
     EXPECT_EQ(openDescriptors(), before + 1);
 }
 
+// A write behind that fails in a flush the engine makes before it reads a file waits for the next
+// flush, which writes it.
+TEST(EngineFilesBehind, AWriteThatFailedInAFlushWaitsForTheNext)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
+    writeFile("empty.dmp", "");
+    {
+        const FileSizeLimit limit(10);
+        ASSERT_TRUE(limit.set());
+        ASSERT_EQ(runText(engine, "INCLUDE$ empty.dmp\nEND\n"), 0) << engine.GetErrorString();
+    }
+    EXPECT_EQ(std::fflush(nullptr), 0);
+    std::ifstream in("node.dmp", std::ios::binary);
+    const std::string dump{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NEAR(dumpValue(dump, "SOLUTION_RAW", "Ca"), 1e-3, 1e-9) << dump;
+}
+
 // A write behind that fails fails the engine's next write of the file, which tries it again.
 TEST(EngineFilesBehind, AFailedWriteFailsTheNextWriteOfTheFile)
 {

@@ -48,12 +48,6 @@ void record(KeptFiles::File& file, const struct stat& now)
     file.changed = now.st_ctim;
 }
 
-// The file's text is not known again until it is read: its times are unknown.
-void forgetTimes(KeptFiles::File& file)
-{
-    file.modified = file.changed = timespec{};
-}
-
 // Drops what waits in the file's stream.
 void dropPending(KeptFiles::File& file)
 {
@@ -85,11 +79,6 @@ bool finishWrite(KeptFiles::File& file)
     const off_t length = static_cast<off_t>(file.text.size());
     if (file.size > length && ::ftruncate(file.fd, length) != 0)
         return false;
-    file.size = length;
-    if (!file.readBack) {
-        forgetTimes(file);
-        return true;
-    }
     struct stat now {};
     if (::fstat(file.fd, &now) != 0)
         return false;
@@ -209,7 +198,6 @@ bool KeptFiles::read(File& file, std::string& text)
     text.resize(done);
     file.text = text;
     file.textKnown = true;
-    file.readBack = true;
     return true;
 }
 

@@ -1,8 +1,8 @@
 // Files the engine reads and writes, kept open between runs with the text it last read or wrote
 // there: a file read again while its name still leads to it and its size and times are those of
 // the engine's last look at it comes from memory, and a file written again is written over through
-// the opening it has, cut to length only where it was longer. Only a file that has been read is
-// looked at after a write, to know it again.
+// the opening it has, cut to length only where it was longer, and looked at after the write to
+// know it again.
 //
 // Writes go behind: a file's new text waits in a buffered C stream of its own until the stream is
 // flushed, by fflush (a program flushes all streams before it reads the engine's files), by the
@@ -39,7 +39,6 @@ public:
         timespec modified{};
         timespec changed{};
         bool textKnown = false; // text is the file's whole content
-        bool readBack = false;  // read through here: worth knowing after a write
         std::string text;
         std::uint64_t lastUse = 0;
         std::string name; // as last opened, for messages

@@ -196,6 +196,22 @@ TEST(EngineFilesBehind, AWriteThatFailedInAFlushWaitsForTheNext)
     EXPECT_NEAR(dumpValue(dump, "SOLUTION_RAW", "Ca"), 1e-3, 1e-9) << dump;
 }
 
+// A dump written out by the flush before a read of another file in the same run, then written
+// again by that run, reaches the disk with the run's text.
+TEST(EngineFilesBehind, WrittenAgainAfterAFlushInTheSameRun)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
+    writeFile("empty.dmp", "");
+    ASSERT_EQ(runText(engine, "INCLUDE$ node.dmp\nINCLUDE$ empty.dmp\nSOLUTION_MODIFY 1\n-totals\nCa 0.5\nEND\n" +
+                                  std::string(dumpState)),
+              0)
+        << engine.GetErrorString();
+    EXPECT_NEAR(dumpValue(readFile("node.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
+}
+
 // A write behind that fails fails the engine's next write of the file, which tries it again.
 TEST(EngineFilesBehind, AFailedWriteFailsTheNextWriteOfTheFile)
 {

@@ -114,10 +114,8 @@ KeptFiles::KeptFiles()
 KeptFiles::~KeptFiles()
 {
     waitAgain();
-    for (auto& entry : files_) {
-        endStream(entry.second);
-        ::close(entry.second.fd);
-    }
+    for (auto& entry : files_)
+        closeFile(entry.second);
 }
 
 KeptFiles::File* KeptFiles::open(const std::string& name, bool create)
@@ -245,6 +243,12 @@ bool KeptFiles::endStream(File& file)
     return written;
 }
 
+bool KeptFiles::closeFile(File& file)
+{
+    const bool written = endStream(file);
+    return ::close(file.fd) == 0 && written;
+}
+
 void KeptFiles::flushProcess()
 {
     std::fflush(nullptr);
@@ -313,8 +317,7 @@ bool KeptFiles::release(std::string& failed)
     for (const Key& key : gone) {
         auto it = files_.find(key);
         if (it != files_.end() && !it->second.pending) {
-            endStream(it->second);
-            ::close(it->second.fd);
+            closeFile(it->second);
             files_.erase(it);
         }
     }
@@ -337,8 +340,7 @@ bool KeptFiles::closeOldest(std::size_t keep, std::string& failed)
     bool ok = true;
     for (auto it = files_.begin(); it != files_.end();) {
         if (it->second.lastUse < keepFrom) {
-            const bool written = endStream(it->second);
-            if ((::close(it->second.fd) != 0 || !written) && ok) {
+            if (!closeFile(it->second) && ok) {
                 failed = it->second.name;
                 ok = false;
             }

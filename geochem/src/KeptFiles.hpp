@@ -87,6 +87,8 @@ private:
     bool startStream(File& file);
     // Closes the file's stream, writing out what waits there; false when that fails.
     static bool endStream(File& file);
+    // Ends the stream and closes the file; false when either fails.
+    static bool closeFile(File& file);
     // Closes the files used longest ago until keep are left.
     bool closeOldest(std::size_t keep, std::string& failed);
 

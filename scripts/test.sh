@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything in Release (-O3) and runs the whole test suite; then, when the real IPhreeqc
 # source is beside the checkout (../shared/iphreeqc), builds it once and runs the tests labelled
-# "iphreeqc" (those that run an engine through the IPhreeqc API) in a second build on it; then
+# "iphreeqc" (those that run an engine through the IPhreeqc API) in a second build on it, which
+# builds only those tests and what they load (target iphreeqc-tests); then
 # the whole suite again under ASan and UBSan with debug information.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,7 @@ if [ -x "$shared/iphreeqc/build.sh" ]; then
   fi
   cmake -S . -B build-real -G Ninja -DCMAKE_BUILD_TYPE=Release -DIPHREEQC_ROOT="$prefix" \
     -DKAVRA_SHARED_DIR="$shared" -DKAVRA_BUILD_BENCHMARKS=OFF -DKAVRA_BUILD_SEAMGEN=OFF
-  cmake --build build-real -j "$jobs"
+  cmake --build build-real -j "$jobs" --target iphreeqc-tests
   count=$(ctest --test-dir build-real -N -L iphreeqc | sed -n 's/^Total Tests: *//p')
   ctest --test-dir build-real --output-on-failure -j "$jobs" -L iphreeqc
   echo "== Real-engine pass: $count tests on the real IPhreeqc ($prefix), $((SECONDS - started)) s"

@@ -25,6 +25,10 @@ public:
 
     void SetSelectedOutputFileOn(bool on);
     void SetDumpFileOn(bool on);
+    // Keeps the text of each run's dump; GetDumpString gives the last one (or a note that the
+    // switch is off).
+    void SetDumpStringOn(bool on);
+    const char* GetDumpString();
 
     // Selected output of the last run; row 0 holds the headings.
     int GetSelectedOutputRowCount() const;

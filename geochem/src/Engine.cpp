@@ -61,6 +61,7 @@ int Engine::loadDatabase(const std::string& fileName)
     chemistry_.reset();
     state_ = EngineState();
     ownDumps_.clear();
+    dumpString_.clear();
     std::ifstream in(fileName, std::ios::binary);
     if (!in) {
         errorText_ = "ERROR: Could not open database file, " + fileName + ".\n";
@@ -371,7 +372,7 @@ void Engine::printRow(int solution, bool reaction, double time, const Assemblage
 
 void Engine::writeDump(const Simulation& sim)
 {
-    if (!sim.dump || !dumpFileOn_)
+    if (!sim.dump || !(dumpFileOn_ || dumpStringOn_))
         return;
     std::string text;
     text.reserve(dumpCapacity);
@@ -395,6 +396,10 @@ void Engine::writeDump(const Simulation& sim)
             back.kinetics.emplace_back(n, KineticSet());
             readsBack = readsBack && n > 0 && kineticsReadBack(state_.kinetics[n], back.kinetics.back().second);
         }
+    if (dumpStringOn_)
+        dumpString_ = sim.dumpAppend ? dumpString_ + text : text;
+    if (!dumpFileOn_)
+        return;
     if (readsBack && !text.empty())
         ownDumps_.note(sim.dumpFile, text, std::move(back));
     else

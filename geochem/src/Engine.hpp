@@ -45,6 +45,10 @@ public:
     const std::string& warningText() const { return warningText_; }
     void setSelectedOutputFileOn(bool on) { selectedFileOn_ = on; }
     void setDumpFileOn(bool on) { dumpFileOn_ = on; }
+    void setDumpStringOn(bool on) { dumpStringOn_ = on; }
+    bool dumpStringOn() const { return dumpStringOn_; }
+    // The text of the last dump while the dump string is on.
+    const std::string& dumpString() const { return dumpString_; }
     const SelectedOutput& selectedOutput() const { return table_; }
 
 private:
@@ -105,6 +109,8 @@ private:
     std::string warningText_;
     bool selectedFileOn_ = false;
     bool dumpFileOn_ = false;
+    bool dumpStringOn_ = false;
+    std::string dumpString_;
 };
 
 } // namespace geochem

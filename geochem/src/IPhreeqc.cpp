@@ -70,6 +70,17 @@ void IPhreeqc::SetDumpFileOn(bool on)
     impl_->engine.setDumpFileOn(on);
 }
 
+void IPhreeqc::SetDumpStringOn(bool on)
+{
+    impl_->engine.setDumpStringOn(on);
+}
+
+const char* IPhreeqc::GetDumpString()
+{
+    static const char off[] = "GetDumpString: DumpStringOn not set.\n";
+    return impl_->engine.dumpStringOn() ? impl_->engine.dumpString().c_str() : off;
+}
+
 int IPhreeqc::GetSelectedOutputRowCount() const
 {
     return impl_->engine.selectedOutput().rowCount();

@@ -9,8 +9,8 @@
 #include <array>
 
 // The totals below zero that the transport leaves at a node (an undershoot near a sharp front)
-// and that a step hands to the chemistry as zero: the amounts raised to zero (mol), by step and
-// over the run. A step prepared again from the same time (the output of an instant prepares the
+// and that a step hands to the chemistry as zero: the amounts the chemistry does not see (mol),
+// by step and over the run; the transport keeps them. A step prepared again from the same time (the output of an instant prepares the
 // step that follows it) replaces what that step recorded, so each state counts once.
 namespace Geochem {
 
@@ -19,7 +19,7 @@ class NegativeTotals
 public:
     // A step from the state at time `from` starts.
     void beginStep(double from);
-    // amount mol of total `species` (Ca to Na) raised to zero at node (numbered from 0).
+    // amount mol of total `species` (Ca to Na) handed as zero at node (numbered from 0).
     void add(int species, int node, double amount);
 
     // The water of each node (m3), which turns its concentrations into amounts; empty until set.

@@ -109,18 +109,25 @@ void NodeChemistry::createBoundary(IPhreeqc& engine) const
     accumulate(engine, boundaryInput(settings(_dialect.firstSetting() + NumSettings, NumSolutionSettings)));
 }
 
-bool NodeChemistry::createStep(IPhreeqc& engine, int node) const
+bool NodeChemistry::stepValues(int node, StepValues& v) const
 {
     const KvValueAccessor* concentrations = nodeValues(IonSolCompanion, NumSpecies, true);
     const KvValueAccessor* minerals = concentrations ? nodeValues(Mineral, NumPhaseValues, true) : nullptr;
     const KvValueAccessor* phases = minerals ? nodeValues(EqRxn, NumPhaseValues, true) : nullptr;
     if (!phases)
         return false;
-    StepValues v;
     v.concentrations = valuesOf(concentrations, node, NumSpecies);
     v.minerals = valuesOf(minerals, node, NumPhaseValues);
     v.phases = valuesOf(phases, node, NumPhaseValues);
     v.dt = timeStep();
+    return true;
+}
+
+bool NodeChemistry::createStep(IPhreeqc& engine, int node) const
+{
+    StepValues v;
+    if (!stepValues(node, v))
+        return false;
     accumulate(engine, stepInput(node, reactionType(), v, *_dialect.input));
     return true;
 }
@@ -162,6 +169,11 @@ bool NodeChemistry::readNodeRecord(IPhreeqc& engine, RecordRows rows, int node, 
            || failed(tr("Error retrieving IPhreeqc data for node %1").arg(node));
 }
 
+bool NodeChemistry::readNodeWater(IPhreeqc& engine, int node, double& kilograms) const
+{
+    return readWaterMass(engine, kilograms) || failed(tr("Error retrieving IPhreeqc data for node %1").arg(node));
+}
+
 bool NodeChemistry::saveInitial(IPhreeqc& engine, int node) const
 {
     arma::vec record;
@@ -190,22 +202,31 @@ bool NodeChemistry::saveInitial(IPhreeqc& engine, int node) const
 bool NodeChemistry::saveStep(IPhreeqc& engine, int node) const
 {
     arma::vec record;
-    if (!readNodeRecord(engine, _dialect.stepRows, node, record))
+    double water = 0.0;
+    StepValues before;
+    if (!readNodeRecord(engine, _dialect.stepRows, node, record) || !readNodeWater(engine, node, water)
+        || !stepValues(node, before))
         return false;
-    const KvValueAccessor* before = nodeValues(IonSolCompanion, NumSpecies, true);
-    const KvValueAccessor* porosityBefore = before ? nodeValues(PoroMCompanion, NumPorosityValues, true) : nullptr;
+    const KvValueAccessor* porosityBefore = nodeValues(PoroMCompanion, NumPorosityValues, true);
     if (!porosityBefore)
         return false;
     const NodeRecord r = mapRecord(record, false);
-    const double dt = timeStep();
-    const arma::vec old = valuesOf(before, node, NumSpecies);
-    countNegativeTotals(node, old);
-    const arma::vec rates = reactionRates(r.ions, old, setting(_dialect.firstSetting() + Porosity), dt);
-    const arma::vec porosity = porosityOfStep(r.ions, old, valuesOf(porosityBefore, node, NumPorosityValues), node);
+    // The chemistry's change is measured from what the engine was handed, in its unit, so that
+    // neither the rounding of the input text nor the water the reactions take or give is a source.
+    const StepValues handed = handedValues(before, reactionKind(reactionType(), _dialect.input->alkalinityForm));
+    const arma::vec now = totalsInSolution(r.ions, water);
+    countNegativeTotals(node, before.concentrations);
+    const arma::vec rates =
+        reactionRates(now, handed.concentrations, setting(_dialect.firstSetting() + Porosity), timeStep());
+    const arma::vec porosity =
+        porosityOfStep(now, handed.concentrations, valuesOf(porosityBefore, node, NumPorosityValues), node);
     if (porosity.is_empty())
         return false;
-    if (!writeNodeValues(
-            node, {{IonSol, rates}, {SIndex, r.indices}, {Mineral, r.reactants}, {EqRxn, r.phases}, {PoroM, porosity}}))
+    if (!writeNodeValues(node, {{IonSol, rates},
+                                {SIndex, r.indices},
+                                {Mineral, carriedAmounts(r.reactants, before.minerals, handed.minerals)},
+                                {EqRxn, carriedAmounts(r.phases, before.phases, handed.phases)},
+                                {PoroM, porosity}}))
         return false;
     savePH(node, record);
     return true;
@@ -226,7 +247,7 @@ void NodeChemistry::reportNegativeTotals() const
 {
     if (_negativeTotals.any())
         _physics.logger().log(KvLogCategory::Info,
-                              tr("%1: Totals below zero raised to zero for the chemistry over the run: %2")
+                              tr("%1: Totals below zero handed to the chemistry as zero over the run (the transport keeps them): %2")
                                   .arg(_physics.pluginName(), _negativeTotals.summary()));
 }
 

@@ -21,8 +21,10 @@ class KvpReactiveTransport;
 // Per node the models keep, by node-attribute index: 0 the reaction rates, 1 the
 // concentrations the chemistry last saw, 2 and 3 the saturation indices, 6 and 7 the
 // equilibrium phases, 8 and 9 the kinetic reactants, 10 the porosity triple after a step and
-// 11 the one before it, 12 the kinetic control. A step hands a total below zero to the engine as
-// zero; the source then raises it to zero, and the model's NegativeTotals count the amount.
+// 11 the one before it, 12 the kinetic control. A step's source is the change the engine made to
+// what the step input handed it (the six-digit numbers of its text), so that the rounding of the
+// text is no source. A total below zero goes to the engine as zero and stays in the transport;
+// the model's NegativeTotals count the amount.
 namespace Geochem {
 
 class NodeChemistry
@@ -61,7 +63,7 @@ public:
     // mineral value is not run: it keeps its values and gets zero rates.
     bool runSteps(IPhreeqc& engine, const NodeRun& operations) const;
 
-    // The run's amounts raised to zero, logged on level 3 when there were any.
+    // The run's amounts below zero handed as zero, logged on level 3 when there were any.
     void reportNegativeTotals() const;
 
     // A step is due when vector 0 is in use and the step dt = t - tp is positive and finite,
@@ -86,7 +88,10 @@ private:
         const arma::vec& values;
     };
     bool writeNodeValues(int node, std::initializer_list<NodeWrite> writes) const;
+    // The values a step input of the node is built from; false when they are too few.
+    bool stepValues(int node, StepValues& v) const;
     bool readNodeRecord(IPhreeqc& engine, RecordRows rows, int node, arma::vec& record) const;
+    bool readNodeWater(IPhreeqc& engine, int node, double& kilograms) const;
     // Node attribute "pH" takes the pH of a run's record (when it holds one value per node).
     void savePH(int node, const arma::vec& record) const;
     bool nodeRuns(const std::string& type, int node, bool& runs) const;

@@ -206,4 +206,34 @@ InputLines stepInput(int node, const std::string& type, const StepValues& v, con
     return lines;
 }
 
+StepValues handedValues(const StepValues& v, ReactionKind kind)
+{
+    StepValues handed = v;
+    for (arma::uword i = 0; i < NumTotals; ++i) {
+        double& c = handed.concentrations(i);
+        c = c < 0.0 ? 0.0 : readBack(c / LitresPerCubicMetre) * LitresPerCubicMetre;
+    }
+    double& activity = handed.concentrations(NumSpecies - 1);
+    if (activity > 0.0 && std::isfinite(activity))
+        activity = std::pow(10.0, -readBack(-std::log10(activity)));
+    // The amounts, as modifyBlock states them (Calcite at 0, Dolomite at 2).
+    auto state = [](arma::vec& amounts, arma::uword i) { amounts(i) = readBack(amounts(i)); };
+    switch (kind) {
+    case ReactionKind::Kinetics:
+    case ReactionKind::Alkalinity:
+        state(handed.minerals, 0);
+        state(handed.minerals, 2);
+        break;
+    case ReactionKind::Mixed:
+        state(handed.phases, 0);
+        state(handed.minerals, 2);
+        break;
+    case ReactionKind::Equilibrium:
+        state(handed.phases, 0);
+        state(handed.phases, 2);
+        break;
+    }
+    return handed;
+}
+
 } // namespace Geochem

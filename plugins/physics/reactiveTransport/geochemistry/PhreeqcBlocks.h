@@ -62,4 +62,10 @@ InputLines initialInput(int node, const std::string& type, const Settings& s, co
 InputLines boundaryInput(const Settings& s);
 InputLines stepInput(int node, const std::string& type, const StepValues& v, const InputStyle& style);
 
+// The values of a step input as the engine reads them from its text: each total and each amount
+// the text states, to six significant digits (a total below zero as zero), and the H+ activity
+// of the pH it states (an activity below zero keeps its value). The chemistry's change is
+// measured from these. What the text does not state keeps its value.
+StepValues handedValues(const StepValues& v, ReactionKind kind);
+
 } // namespace Geochem

@@ -2,6 +2,9 @@
 
 #include "Var.h"
 
+#include <charconv>
+#include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace Geochem {
@@ -54,6 +57,7 @@ void switchFilesOn(IPhreeqc& engine)
 {
     engine.SetSelectedOutputFileOn(true);
     engine.SetDumpFileOn(true);
+    engine.SetDumpStringOn(true);
 }
 
 void accumulate(IPhreeqc& engine, const InputLines& lines)
@@ -72,6 +76,24 @@ bool readRecord(IPhreeqc& engine, RecordRows rows, int columns, arma::vec& recor
     if (complete)
         record = values;
     return complete;
+}
+
+bool readWaterMass(IPhreeqc& engine, double& kilograms)
+{
+    const std::string_view key = "-mass_water";
+    const std::string_view dump = engine.GetDumpString();
+    size_t at = dump.find(key);
+    if (at == std::string_view::npos)
+        return false;
+    at = dump.find_first_not_of(" \t", at + key.size());
+    if (at == std::string_view::npos)
+        return false;
+    double value = 0.0;
+    const auto read = std::from_chars(dump.data() + at, dump.data() + dump.size(), value);
+    if (read.ec != std::errc() || !(value > 0.0) || !std::isfinite(value))
+        return false;
+    kilograms = value;
+    return true;
 }
 
 } // namespace Geochem

@@ -10,7 +10,8 @@
 // project's own engine behind the same header).
 namespace Geochem {
 
-// Switches the selected-output file and the dump file on; they stay on for the engine's life.
+// Switches the selected-output file and the dump file on, and keeps the dump's text for
+// readWaterMass; they stay on for the engine's life.
 void switchFilesOn(IPhreeqc& engine);
 
 // Hands each line to the engine, in order.
@@ -26,5 +27,8 @@ enum class RecordRows {
 // Reads columns 0 to columns - 1 of the selected output into record; false when a column
 // has no number in the rows read. Columns beyond are not read.
 bool readRecord(IPhreeqc& engine, RecordRows rows, int columns, arma::vec& record);
+
+// The mass of water (kg) of the solution in the last run's dump; false when it holds none.
+bool readWaterMass(IPhreeqc& engine, double& kilograms);
 
 } // namespace Geochem

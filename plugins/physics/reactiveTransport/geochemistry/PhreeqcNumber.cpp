@@ -20,6 +20,14 @@ std::string phreeqcNumber(double x)
     return std::string(text, writeNumber(text, x));
 }
 
+double readBack(double x)
+{
+    char text[32];
+    double value = x;
+    std::from_chars(text, writeNumber(text, x), value);
+    return value;
+}
+
 std::string joined(const char* text, double x, const char* after)
 {
     char number[32];

@@ -10,6 +10,9 @@ namespace Geochem {
 // always with a decimal point '.'.
 std::string phreeqcNumber(double x);
 
+// x as the engine reads it back from phreeqcNumber(x).
+double readBack(double x);
+
 // text, then x as phreeqcNumber writes it, then after.
 std::string joined(const char* text, double x, const char* after = "");
 

@@ -1,5 +1,6 @@
 #include "ResultMapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Geochem {
@@ -60,6 +61,13 @@ arma::vec boundaryValues(const arma::vec& record, int numSpecies)
     return values;
 }
 
+arma::vec totalsInSolution(const arma::vec& ions, double water)
+{
+    arma::vec amounts = ions;
+    amounts.head(NumTotals) *= water;
+    return amounts;
+}
+
 arma::vec reactionRates(const arma::vec& now, const arma::vec& before, double phi, double dt)
 {
     arma::vec rates = (now - before) * phi / dt;
@@ -67,6 +75,16 @@ arma::vec reactionRates(const arma::vec& now, const arma::vec& before, double ph
     if (hydrogen < 0.0)
         hydrogen = -hydrogen / dt;
     return rates;
+}
+
+arma::vec carriedAmounts(const arma::vec& now, const arma::vec& before, const arma::vec& handed)
+{
+    arma::vec amounts = now;
+    for (arma::uword i = 0; i < amounts.n_elem; ++i) {
+        if (before(i) != handed(i) && now(i) > 0.0)
+            amounts(i) = std::max(0.0, now(i) + (before(i) - handed(i)));
+    }
+    return amounts;
 }
 
 arma::vec porosityAfterStep(const arma::vec& now, const arma::vec& before, const arma::vec& previous, double dt)

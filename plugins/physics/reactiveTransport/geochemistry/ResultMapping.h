@@ -47,9 +47,21 @@ NodeRecord mapRecord(const arma::vec& record, bool initial);
 // (numSpecies <= 7).
 arma::vec boundaryValues(const arma::vec& record, int numSpecies);
 
+// The totals of a step's record (mol/m3 per kilogram of the engine's water, which the reactions
+// change: water kg after the step) as amounts in the node's solution, the unit in which a step
+// input hands them; the H+ activity as it is.
+arma::vec totalsInSolution(const arma::vec& ions, double water);
+
 // The rates of a step: (now - before) phi / dt per species; a negative H+ rate r becomes
 // -r / dt.
 arma::vec reactionRates(const arma::vec& now, const arma::vec& before, double phi, double dt);
+
+// The amounts after a step at the precision of those before it: the engine's amounts now, plus,
+// where the step input stated an amount before (as handed) to fewer digits than it had, what that
+// rounding took from it, so that the rounding does not add up from step to step. An amount the
+// engine used up stays zero (the rounding's remainder of it is dropped: the engine fails on
+// amounts of 1e-19 mol), and none goes below zero.
+arma::vec carriedAmounts(const arma::vec& now, const arma::vec& before, const arma::vec& handed);
 
 // Porosity, permeability and third value after a step from those before it (o0, o1, o2):
 // p0 = o0 + dt Q0 / 25000 with Q0 = (now0 - before0) / dt, the change of Ca;

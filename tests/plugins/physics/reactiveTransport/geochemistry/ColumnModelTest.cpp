@@ -64,7 +64,7 @@ void printFronts(const char* label, const ColumnProfile& p)
 // profile within 5 % of the reference's range at every node more than one cell from a calcite
 // or dolomite front of the reference (at a front each dissolved species steps within a
 // millimetre or two, which a 1 cm node cannot follow), and the fronts within one cell. Prints
-// the amounts the run raised from below zero for the chemistry.
+// the amounts below zero the run handed to the chemistry as zero.
 TEST(CalciteDolomiteColumn, EveryProfileMatchesTheReferenceNodeByNode)
 {
     LogCapture log(QStringLiteral("ReactiveTransport.*"));
@@ -103,15 +103,16 @@ TEST(CalciteDolomiteColumn, EveryProfileMatchesTheReferenceNodeByNode)
     }
     column.reset();
     for (const QString& line : log.texts(QStringLiteral("ReactiveTransport.3")))
-        std::printf("[ raised   ] %s\n", qPrintable(line));
+        std::printf("[ below 0  ] %s\n", qPrintable(line));
 }
 
 // At each output time (10 and 20 shifts, read from the results file) the column holds the
 // chloride and magnesium that came in by the inlet's flux, and calcium and carbonate, dissolved
 // and in the minerals, agree: the water that leaves has as much of one as of the other. A
 // prescribed inlet concentration brings 4-8 % more chloride in; minerals one step older than the
-// concentrations break the calcium-carbonate balance by 5e-4. The first steps clip the
-// undershoot ahead of the sharp inlet front to zero, about 0.2 % more chloride.
+// concentrations break the calcium-carbonate balance by 5e-4. The undershoot of the first steps
+// ahead of the sharp inlet front is handed to the chemistry as zero and kept by the
+// transport, so it adds no chloride.
 TEST(CalciteDolomiteColumn, EveryOutputTimeBalancesInflowWaterAndMinerals)
 {
     ColumnRun column;
@@ -164,4 +165,49 @@ TEST(CalciteDolomiteColumn, ProfilesSettleAsTheStepAndTheCellAreRefined)
         EXPECT_LT(quarterShift, halfShift) << ColumnProfile::names[q];
         EXPECT_LT(halfCell, 0.05) << ColumnProfile::names[q];
     }
+}
+
+// Chloride, which no reaction touches, follows its plain transport: the chemistry's source is
+// the change the engine made to what it was handed, so the six-digit rounding of the step
+// input adds nothing, however many steps there are.
+TEST(CalciteDolomiteColumn, ChlorideFollowsItsPlainTransport)
+{
+    const QString settings = QStringLiteral("stepsPerShift = 8; columnShifts = 6");
+    ColumnRun chemistry(settings);
+    ColumnRun plain(settings, QStringLiteral("model.physics.type = 'fixed'; model.physics.attributes = {};"
+                                             " model.physics.nodeAttributes = nil; model.physics.gaussAttributes = nil;"
+                                             " model.physics.properties[1].R = 0; model.output = nil"));
+    ASSERT_TRUE(chemistry.ran) << chemistry.run.error().toStdString();
+    ASSERT_TRUE(plain.ran) << plain.run.error().toStdString();
+    const std::vector<std::vector<double>> ours = resultsAt(chemistry.results(), 6 * shift);
+    const std::vector<std::vector<double>> transported = resultsAt(plain.results(), 6 * shift);
+    ASSERT_EQ(ours.size(), 102u);
+    ASSERT_EQ(transported.size(), ours.size());
+    const int chloride = 1;
+    double worst = 0.0;
+    for (size_t node = 0; node < ours.size(); ++node)
+        worst = std::max(worst, std::fabs(ours[node][chloride] - transported[node][chloride]));
+    std::printf("[ chloride ] largest difference from its plain transport %.3g mol/m3 (inflow 2)\n", worst);
+    EXPECT_LE(worst, 1e-8 * 2.0);
+}
+
+// Upstream of the dolomite zone the carbonate is washed out and the pH follows from the charge
+// balance of the chloride and magnesium that came in: it approaches the converged reference as
+// the cells and the step are halved together.
+TEST(CalciteDolomiteColumn, PHWithoutCarbonateApproachesTheReferenceAsCellsAndStepsAreHalved)
+{
+    const ColumnProfile ref = referenceProfile(QStringLiteral(GEOCHEM_COLUMN_FINE_REFERENCE "/shifts-20/profiles.tsv"));
+    const double washedOut = ref.zone(ColumnProfile::Dolomite).first - cell;
+    ASSERT_GT(washedOut, 3 * cell);
+    std::vector<double> errors;
+    for (const char* settings : {"columnCells = 50; stepsPerShift = 4", "columnCells = 100; stepsPerShift = 8"}) {
+        ColumnRun column(settings);
+        ASSERT_TRUE(column.ran) << column.run.error().toStdString();
+        const ColumnProfile ours = nodeProfile(column.run);
+        errors.push_back(worstError(ours, ref, ColumnProfile::PH, cell, 0.0, washedOut));
+        std::printf("[ pH       ] %-36s worst error %.2f %% of the reference's range upstream of %.3f m\n", settings,
+                    100 * errors.back(), washedOut);
+    }
+    EXPECT_LT(errors[1], errors[0]);
+    EXPECT_LT(errors[1], 0.02);
 }

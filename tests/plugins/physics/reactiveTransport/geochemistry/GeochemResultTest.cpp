@@ -17,9 +17,11 @@ const GeochemFixture::Model models[] = {GeochemFixture::ChemicalReaction, Geoche
 const std::vector<double> record = {0.001, 0.002, 0.0005, 0.003, 0, 0.0004, -7,    10, 0.01,
                                     1,     -0.02, 0.1,    -0.3,  0.05, -1e-6, 0.02, -2e-6};
 
+// The table as the last run's, beside a dump of a kilogram of water.
 void serve(IPhreeqc& engine, const ScriptedTable& table)
 {
     Scripted::of(engine).table = table;
+    Scripted::of(engine).dumpStringOn = true;
 }
 
 void expectValues(const std::vector<double>& actual, const std::vector<double>& expected, double tolerance = 1e-15)
@@ -122,6 +124,69 @@ TEST(StepSave, RatesArePorosityTimesChangeOverTheStep)
     }
 }
 
+TEST(StepSave, MeasuresTheChangeFromWhatTheEngineWasHanded)
+{
+    // Values of more digits than the step input's six: the engine reads Cl 3.59999987 mol/m3 as
+    // 0.0036 mol/kgw and calcite 1.23456789e-3 mol as 0.00123457. A Cl that it returns as it was
+    // handed has no rate, Ca gains exactly what the engine added, and the calcite it dissolved is
+    // taken from the amount before its rounding; an amount the engine used up stays zero, and
+    // what the rounding took from an amount never takes it below zero.
+    const struct
+    {
+        double calciteBefore, calciteAfter, calcite;
+    } cases[] = {
+        {1.23456789e-3, 0.00123457 - 1e-5, 1.23456789e-3 - 1e-5},
+        {1.2345649e-3, 0.0, 0.0},
+        {1.2345651e-3, 4e-10, 0.0},
+    };
+    for (GeochemFixture::Model model : models)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.calciteBefore);
+            GeochemFixture fixture(model, GeochemSetup());
+            prepareStep(fixture, 1);
+            fixture.setNodeValues(IonSolCompanion, 1, {1.23456789, 3.59999987, 0.5, 3.0, 0.0, 0.4, 2e-7});
+            fixture.setNodeValues(EqRxn, 1, {c.calciteBefore, 0, 2.00000049e-4, 0});
+            std::vector<double> r = stepRecord(0.00123457 + 0.0005, std::log10(2e-7));
+            r[1] = 0.0036;
+            r[7] = c.calciteAfter;
+            r[9] = 0.0002;
+            IPhreeqc engine;
+            serve(engine, Scripted::nodeTable({r}));
+            ASSERT_TRUE(fixture.saveStep(engine, 1));
+            const std::vector<double> rates = fixture.nodeValues(IonSol, 1);
+            EXPECT_NEAR(rates[0], 0.5 * 0.3 / 10, 1e-15);
+            for (int k = 1; k < 6; ++k)
+                EXPECT_EQ(rates[size_t(k)], 0.0) << "species " << k;
+            expectValues(fixture.nodeValues(EqRxn, 1), {c.calcite, 0.01, 2.00000049e-4, -0.02}, 1e-18);
+            // Porosity follows the Ca the engine added.
+            EXPECT_NEAR(fixture.nodeValues(PoroM, 1)[0], 0.3 + 0.5 / 25000, 1e-16);
+        }
+}
+
+TEST(StepSave, TotalsCountInTheWaterTheReactionsLeave)
+{
+    // The step hands amounts in its solution; the engine gives them per kilogram of its water,
+    // which the reactions changed to 1.00000087 kg: Cl it did not touch has no rate.
+    const double water = 1.00000087;
+    for (GeochemFixture::Model model : models) {
+        GeochemFixture fixture(model, GeochemSetup());
+        prepareStep(fixture, 3);
+        IPhreeqc engine;
+        std::vector<double> r = stepRecord(0.0015 / water, std::log10(2e-7));
+        for (int k = 1; k < 6; ++k)
+            r[size_t(k)] /= water;
+        serve(engine, Scripted::nodeTable({r}));
+        Scripted::of(engine).dump = "SOLUTION_RAW 1\n  -temp 25\n  -mass_water    1.00000087\n  -pH 7\n";
+        ASSERT_TRUE(fixture.saveStep(engine, 3));
+        expectValues(fixture.nodeValues(IonSol, 3), {0.015, 0, 0, 0, 0, 0, 0}, 1e-15);
+        // A dump without its water is no record.
+        LogCapture log("ReactiveTransport.*");
+        Scripted::of(engine).dump = "SOLUTION_RAW 1\n  -temp 25\n";
+        EXPECT_FALSE(fixture.saveStep(engine, 3));
+        EXPECT_EQ(log.texts("ReactiveTransport.4"), QStringList{"Error retrieving IPhreeqc data for node 3"});
+    }
+}
+
 TEST(StepSave, NoChangeGivesNoRateAndTheSamePorosity)
 {
     GeochemFixture fixture(GeochemFixture::ChemicalReaction);
@@ -162,7 +227,8 @@ TEST(StepSave, FallingHydrogenRateIsTurnedPositiveAndDividedAgain)
     {
         double before, logAfter, rate;
     } cases[] = {
-        {2e-7, -7, 1e-9},                                             // (1e-7 - 2e-7) / 10 -> 1e-8 / 10
+        {1e-6, -7, 9e-9},                                             // (1e-7 - 1e-6) / 10 -> 9e-8 / 10
+        {2e-7, -6.69897, 0.0},  // handed as pH 6.69897 and given back: no rate
         {1e-7, std::log10(2e-7), 1e-8},                               // a rise keeps its sign
         {0.0, -0.0005, std::pow(10.0, -0.0005) / 10},                 // no cut-off in a step
     };

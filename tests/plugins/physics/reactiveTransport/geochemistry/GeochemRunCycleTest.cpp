@@ -347,7 +347,7 @@ TEST(StepLoop, OneProcessStepMovesStillWaterToTheChemistrysResult)
     }
 }
 
-TEST(StepLoop, TotalsBelowZeroGoToTheEngineAsZeroAndTheRunLogsTheAmountRaised)
+TEST(StepLoop, TotalsBelowZeroGoToTheEngineAsZeroAndTheRunLogsTheAmount)
 {
     // Two unit squares, "Porosity" 0.3: node 1 (the middle one, 0.5 m3) holds Cl -0.4 mol/m3,
     // node 0 (a corner, 0.25 m3) Mg -0.1. The step from t = 100 is prepared twice, as an output
@@ -373,11 +373,13 @@ TEST(StepLoop, TotalsBelowZeroGoToTheEngineAsZeroAndTheRunLogsTheAmountRaised)
                 ASSERT_EQ(fixture.engine().inputs.size(), 18u);
                 EXPECT_EQ(fixture.engine().inputs[1][4], negative ? "Cl 0" : "Cl 0.002");
                 EXPECT_EQ(fixture.engine().inputs[0][5], negative ? "Mg 0" : "Mg 0.0005");
-                // The source takes the node from its transported value to the chemistry's.
-                EXPECT_NEAR(fixture.nodeValues(IonSol, 1)[1], (2.0 - middle[1]) * 0.3 / 10, 1e-12);
+                // The source is the chemistry's change to what it was handed: the undershoot stays
+                // in the transport.
+                EXPECT_NEAR(fixture.nodeValues(IonSol, 1)[1], (2.0 - std::max(middle[1], 0.0)) * 0.3 / 10, 1e-12);
             }
             const std::string expected =
-                "ReactiveTransport: Totals below zero raised to zero for the chemistry over the run: largest 0.06 mol "
+                "ReactiveTransport: Totals below zero handed to the chemistry as zero over the run (the transport keeps "
+                "them): largest 0.06 mol "
                 "(Cl at node 2, in the step from time 100 s), summed 0.135 mol (Cl 0.12, Mg 0.015)";
             EXPECT_EQ(log.texts("ReactiveTransport.3").join('\n').toStdString(), negative ? expected : "");
         }

@@ -179,11 +179,10 @@ TEST(KineticColumn, BoundarySolutionFlowsInWhileCalciteDissolves)
     }
 }
 
-// Dissolved species and pH converge at first order or better. The kinetic minerals do not: each
-// step hands the node's amounts (0.05 and 0.02 mol) back to the engine as six-digit numbers,
-// rounded to 1e-7 mol, where a step dissolves about 1e-6 mol, so the rounding adds up over the
-// steps and grows as the step is halved (the kinetic tolerance plays no part: 1e-12 instead of
-// 1e-8 changes the figures by less than 4 %). They are held to a share of their amounts instead.
+// Dissolved species, pH and the kinetic minerals converge at first order or better. Each step
+// hands the node's mineral amounts (0.05 and 0.02 mol) to the engine as six-digit numbers, rounded
+// to 1e-7 mol, where a step dissolves about 1e-6 mol: the amounts are kept at full precision
+// beside the text, else that rounding would add up over the steps and grow as the step is halved.
 TEST(KineticColumn, ProfilesConvergeAsStepAndCellAreHalved)
 {
     const double stop = 2000;
@@ -200,11 +199,7 @@ TEST(KineticColumn, ProfilesConvergeAsStepAndCellAreHalved)
         const double range = profile.max() - profile.min();
         std::printf("[ refine   ] %-8s change %.3g then %.3g (ratio %.2f), range %.3g\n", quantities[q], first(q),
                     second(q), second(q) / first(q), range);
-        if (q < 5) {
-            EXPECT_LT(second(q), 0.75 * first(q)) << quantities[q];
-            EXPECT_LT(second(q), 0.05 * range) << quantities[q];
-        } else {
-            EXPECT_LT(second(q), 2e-4 * profile.max()) << quantities[q];
-        }
+        EXPECT_LT(second(q), 0.75 * first(q)) << quantities[q];
+        EXPECT_LT(second(q), (q < 5 ? 0.05 : 0.1) * range) << quantities[q];
     }
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -49,6 +50,14 @@ QMap<QString, double> lastRecord(const QString& fileName)
     return record;
 }
 
+// A written concentration (mol/m3) is the chemistry's (mol/kgw times 1000), but for an
+// undershoot of the transport below zero, which the chemistry is handed as zero and leaves to
+// the transport.
+void expectChemistry(double written, double chemistry, const char* total)
+{
+    EXPECT_NEAR(std::max(written, 0.0), chemistry, 1e-4 * chemistry + 1e-9) << total << " written " << written;
+}
+
 void expectSameRows(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b)
 {
     ASSERT_EQ(a.size(), b.size());
@@ -79,11 +88,10 @@ TEST(OutputInstant, ConcentrationsWrittenAtTheEndAreThoseOfTheChemistryThen)
     const auto rows = resultsAt(column.results(), 4 * shift);
     ASSERT_EQ(rows.size(), 22u);
     for (size_t node = 0; node < rows.size(); ++node) {
+        SCOPED_TRACE("node " + std::to_string(node + 1));
         const auto record = lastRecord(column.work.filePath(QStringLiteral("calcite%1.sel").arg(node)));
-        for (int k = 0; k < 4; ++k) {
-            const double chemistry = 1000 * record.value(totals[k]);  // mol/kgw to mol/m3
-            EXPECT_NEAR(rows[node][size_t(k)], chemistry, 1e-4 * chemistry + 1e-9) << totals[k] << " at node " << node + 1;
-        }
+        for (int k = 0; k < 4; ++k)
+            expectChemistry(rows[node][size_t(k)], 1000 * record.value(totals[k]), totals[k]);
     }
 }
 
@@ -106,10 +114,8 @@ TEST(OutputInstant, MixedChemistryIsWrittenWithItsEquilibriumReachedAndItsRatesN
         SCOPED_TRACE("node " + std::to_string(node + 1));
         const auto record = lastRecord(column.work.filePath(QStringLiteral("calcite%1.sel").arg(node)));
         // The concentrations, pH and calcite of one chemistry run on the written state...
-        for (int k = 0; k < 4; ++k) {
-            const double chemistry = 1000 * record.value(totals[k]);
-            EXPECT_NEAR(rows[node][size_t(k)], chemistry, 1e-4 * chemistry + 1e-9) << totals[k];
-        }
+        for (int k = 0; k < 4; ++k)
+            expectChemistry(rows[node][size_t(k)], 1000 * record.value(totals[k]), totals[k]);
         EXPECT_NEAR(rows[node][pHColumn], -record.value("la_H+"), 1e-4);
         EXPECT_NEAR(rows[node][calciteColumn], record.value("Calcite"), 1e-4 * record.value("Calcite") + 1e-12);
         // ...that did not carry the dolomite's rate over a step.

@@ -79,6 +79,7 @@ int IPhreeqc::RunAccumulated()
     for (const auto& file : run.files)
         std::ofstream(file.first) << file.second;
     impl_->table = run.table;
+    impl_->dump = run.dump;
     impl_->errorString = run.errorText;
     return run.errors;
 }
@@ -98,6 +99,17 @@ void IPhreeqc::SetDumpFileOn(bool on)
 {
     impl_->calls.push_back(std::string("SetDumpFileOn ") + (on ? "1" : "0"));
     impl_->dumpFileOn = on;
+}
+
+void IPhreeqc::SetDumpStringOn(bool on)
+{
+    impl_->calls.push_back(std::string("SetDumpStringOn ") + (on ? "1" : "0"));
+    impl_->dumpStringOn = on;
+}
+
+const char* IPhreeqc::GetDumpString()
+{
+    return impl_->dumpStringOn ? impl_->dump.c_str() : "GetDumpString: DumpStringOn not set.\n";
 }
 
 int IPhreeqc::GetSelectedOutputRowCount() const

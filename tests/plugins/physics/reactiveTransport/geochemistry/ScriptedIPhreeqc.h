@@ -29,6 +29,7 @@ struct ScriptedRun
     std::string errorText;
     ScriptedTable table;
     std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::string dump = "SOLUTION_RAW 1\n  -mass_water 1\n";  // the dump string
 };
 
 struct IPhreeqc::Impl
@@ -39,6 +40,7 @@ struct IPhreeqc::Impl
     std::vector<std::vector<std::string>> inputs;  // the lines of every run
     bool selectedOutputFileOn = false;
     bool dumpFileOn = false;
+    bool dumpStringOn = false;
     bool databaseLoaded = false;
 
     // What it serves.
@@ -48,6 +50,7 @@ struct IPhreeqc::Impl
     ScriptedRun fallback;
 
     ScriptedTable table;  // of the last run
+    std::string dump = ScriptedRun().dump;  // of the last run
     std::string errorString;
     bool ranSinceLastLine = false;
 };

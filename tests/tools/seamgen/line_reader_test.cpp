@@ -50,7 +50,8 @@ TEST_P(LineEnds, GiveTheRunOfLineFeeds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineEnds, testing::Values("mixed_layouts", "reading_ends_at_elements", "error_node_id"));
+INSTANTIATE_TEST_SUITE_P(Cases, LineEnds, testing::Values("mixed_layouts", "reading_ends_at_elements", "error_node_id"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Serves zero bytes up to a total, in chunks, and counts what it served.
 class Zeros : public std::streambuf {

@@ -8,10 +8,14 @@
 namespace seamgen {
 
 namespace {
-void refuse_input_name(RunContext& context, const std::string& name) {
-    if (!context.files.same_file(context.input_name, name)) return;
-    write_line(context.console_out, name_clash_error(name));
+// Tells why an output cannot be written and stops the run.
+[[noreturn]] void refuse_output(RunContext& context, const std::string& line) {
+    tell(context, line);
     throw RunStop{exit_output_failed};
+}
+
+void refuse_input_name(RunContext& context, const std::string& name) {
+    if (context.files.same_file(context.input_name, name)) refuse_output(context, name_clash_error(name));
 }
 
 void write_failed(RunContext& context, const std::string& name, const std::string& reason, std::string& temporary) {
@@ -44,10 +48,7 @@ std::unique_ptr<OutputStream> create_output_file(RunContext& context, const std:
     refuse_input_name(context, name);
     std::string reason;
     auto out = context.files.create_temporary(name, temporary, reason);
-    if (!out) {
-        write_line(context.console_out, create_error(name, reason));
-        throw RunStop{exit_output_failed};
-    }
+    if (!out) refuse_output(context, create_error(name, reason));
     return out;
 }
 
@@ -76,12 +77,12 @@ void remove_earlier_lua_file(RunContext& context) {
     const std::string name = lua_name(context);
     if (!context.files.exists(name)) return;
     refuse_input_name(context, name);
-    if (!context.files.remove(name)) {
-        write_line(context.console_out, remove_error(name));
-        throw RunStop{exit_output_failed};
-    }
-    const std::string line = earlier_lua_removed_line(name);
-    write_line(*context.report, line);
+    if (!context.files.remove(name)) refuse_output(context, remove_error(name));
+    tell(context, earlier_lua_removed_line(name));
+}
+
+void tell(RunContext& context, const std::string& line) {
+    if (context.report) write_line(*context.report, line);
     write_line(context.console_out, line);
 }
 

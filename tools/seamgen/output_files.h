@@ -8,11 +8,10 @@
 namespace seamgen {
 
 // Creates a temporary file for an output that is not the input file and
-// names it in temporary; on failure shows the message on the console and
-// stops the run.
+// names it in temporary; on failure tells why and stops the run.
 std::unique_ptr<OutputStream> create_output_file(RunContext& context, const std::string& name, std::string& temporary);
-// Opens the Lua file under its temporary name; on failure shows the message
-// on the console and stops the run.
+// Opens the Lua file under its temporary name; on failure tells why and
+// stops the run.
 void open_lua_file(RunContext& context);
 // Closes the input, the Lua file and the report, in that order; a write
 // that failed is shown on the console with its reason, marks the run and
@@ -22,9 +21,10 @@ void close_files(RunContext& context);
 // Lua file when keep_lua is set and no write failed; a temporary file that
 // does not is removed. A failure is shown on the console and marks the run.
 void settle_files(RunContext& context, bool keep_lua);
-// Removes the Lua file of an earlier run, saying so on the console and in
-// the report; a failure stops the run.
+// Removes the Lua file of an earlier run and tells so; a failure stops the run.
 void remove_earlier_lua_file(RunContext& context);
+// Writes the line to the report, once it is open, and to the console.
+void tell(RunContext& context, const std::string& line);
 
 std::string report_name(const RunContext& context);
 std::string lua_name(const RunContext& context);

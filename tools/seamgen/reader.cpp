@@ -2,7 +2,6 @@
 
 #include "node_listing.h"
 #include "output_files.h"
-#include "report.h"
 #include "value_reader.h"
 
 #include <limits>
@@ -232,9 +231,7 @@ void read_int_file(RunContext& context) {
     try {
         MeshFileReader(context).read();
     } catch (const InputError& error) {
-        const std::string line = error.message();
-        write_line(*context.report, line);
-        write_line(context.console_out, line);
+        tell(context, error.message());
         throw RunStop{exit_bad_input};
     }
 }

@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <istream>
 #include <limits>
 
 namespace seamgen {
@@ -64,9 +63,12 @@ void ValueReader::fail_value(std::string_view value, const char* kind) const {
 }
 
 bool ValueReader::next_line() {
-    if (!std::getline(in_, line_)) return false;
+    const LineReader::Result result = lines_.read(line_);
+    if (result == LineReader::Result::end_of_file) return false;
     pos_ = 0;
     ++line_number_;
+    if (result == LineReader::Result::too_long)
+        fail("the line is longer than " + std::to_string(longest_line) + " characters");
     if (line_number_ == 1 && line_.compare(0, byte_order_mark.size(), byte_order_mark) == 0)
         line_.erase(0, byte_order_mark.size());
     return true;

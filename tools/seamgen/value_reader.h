@@ -2,6 +2,7 @@
 #pragma once
 
 #include "input_error.h"
+#include "line_reader.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -13,14 +14,15 @@ namespace seamgen {
 // True when the value is a 32-bit integer, a leading plus sign allowed.
 bool reads_as_integer(std::string_view value);
 
-// Values are separated by blanks, tabs, commas and line ends. A UTF-8
+// Values are separated by blanks, tabs, commas and line ends (LF, CR or
+// CR LF); a line longer than longest_line is refused. A UTF-8
 // byte-order mark at the start of the file is passed over. A read takes
 // values across as many lines as it needs; end_read drops the rest of its
 // last line, so every keyword search, skip and read starts on a new line.
 // Every fault is thrown as an InputError located at the current place.
 class ValueReader {
 public:
-    explicit ValueReader(std::istream& in) : in_(in) {}
+    explicit ValueReader(std::istream& in) : lines_(in) {}
 
     // The first value of the next line that holds one; the rest of that line is dropped.
     std::string keyword();
@@ -57,7 +59,7 @@ private:
     std::string_view next_number();
     [[noreturn]] void fail_value(std::string_view value, const char* kind) const;
 
-    std::istream& in_;
+    LineReader lines_;
     std::string line_;
     std::size_t pos_ = 0;
     long line_number_ = 0;

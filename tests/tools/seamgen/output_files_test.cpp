@@ -140,21 +140,25 @@ struct WriteLimit {
     // replaced by the size of a small file system, in kilobytes.
     std::string script;
     const char* reason;
+    bool report_refused;  // the limit is below the report's size too
 };
 
 void PrintTo(const WriteLimit& c, std::ostream* out) { *out << c.name; }
 
 class SeamgenWriteLimit : public testing::TestWithParam<WriteLimit> {};
 
-// The Lua file is far larger than the report, so that its write is the one refused.
+// The Lua file is far larger than the report, so that its write is refused first. A file whose
+// write is refused keeps its earlier content, and no temporary file stays.
 TEST_P(SeamgenWriteLimit, SaysWhyAndKeepsTheEarlierLuaFile) {
     const Scratch scratch;
     const std::string mesh = line_pairs(3000);
     const std::string earlier = "-- an earlier run's groups\nreturn {}\n";
+    const std::string earlier_report = "an earlier report\n";
     fs::create_directories(scratch.path("disk"));
     fs::create_directories(scratch.path("seen"));
     scratch.write("mesh.int", mesh);
     scratch.write("mesh_intMesh.lua", earlier);
+    scratch.write("mesh.out", earlier_report);
     // Whole pages for the input, the earlier Lua file and the report, and two more.
     const std::size_t size = (mesh.size() / 4096 + 5) * 4;
     std::string script = GetParam().script;
@@ -164,26 +168,41 @@ TEST_P(SeamgenWriteLimit, SaysWhyAndKeepsTheEarlierLuaFile) {
     const int status = scratch.run(script, console);
     if (status == 77) GTEST_SKIP() << "cannot set up the limit here: " << console;
     EXPECT_EQ(status, 4) << console;
-    EXPECT_EQ(last_line(console), std::string(" error writing file disk/mesh_intMesh.lua: ") + GetParam().reason);
+    const std::string lua_error = std::string(" error writing file disk/mesh_intMesh.lua: ") + GetParam().reason;
+    const std::string report_error = std::string(" error writing file disk/mesh.out: ") + GetParam().reason;
     EXPECT_EQ(scratch.read("seen/mesh_intMesh.lua"), earlier);
-    EXPECT_EQ(scratch.read("seen/mesh.out").substr(0, 5), "-----");
+    if (GetParam().report_refused) {
+        EXPECT_NE(console.find(lua_error + "\n" + report_error + "\n"), std::string::npos) << console;
+        EXPECT_EQ(scratch.read("seen/mesh.out"), earlier_report);
+    } else {
+        EXPECT_EQ(last_line(console), lua_error);
+        EXPECT_EQ(scratch.read("seen/mesh.out").substr(0, 5), "-----");
+    }
     EXPECT_EQ(scratch.temporary_files("seen"), std::vector<std::string>());
 }
 
-const std::string copy_in = "cp mesh.int mesh_intMesh.lua disk/ && ";
-const std::string run_and_copy_out = "echo disk/mesh.int | \"$0\"; status=$?; cp -a disk/. seen/ 2>/dev/null; exit $status";
+const std::string copy_in = "cp mesh.int mesh_intMesh.lua mesh.out disk/ && ";
+const std::string run = "echo disk/mesh.int | \"$0\"";
+const std::string copy_out = "status=$?; cp -a disk/. seen/ 2>/dev/null; exit $status";
+
+// SEAMGEN alone runs under the limit of blocks, with the signal of a write beyond it as it comes;
+// its console passes through a pipe, which the limit does not cut.
+std::string under_file_size_limit(int blocks) {
+    return copy_in + "{ (ulimit -f " + std::to_string(blocks) + " || exit 77; " + run +
+           "); echo $? > status.txt; } | cat\n(exit $(cat status.txt)); " + copy_out;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SeamgenWriteLimit,
     testing::Values(
         // The file size limit makes a write short, then failing, as a full disk does.
-        WriteLimit{"FileSizeLimit", copy_in + "trap '' XFSZ && ulimit -f 16 || exit 77\n" + run_and_copy_out,
-                   "File too large"},
+        WriteLimit{"FileSizeLimit", under_file_size_limit(16), "File too large", false},
+        WriteLimit{"FileSizeLimitBelowTheReport", under_file_size_limit(1), "File too large", true},
         // A small file system of its own, mounted where no other process sees it (as root).
         WriteLimit{"FullDisk",
-                   "unshare -m sh -c 'mount -t tmpfs -o size=SIZEk tmpfs disk || exit 77\n" + copy_in +
-                       run_and_copy_out + "' \"$0\"\nstatus=$?; [ -e seen/mesh.int ] || exit 77; exit $status",
-                   "No space left on device"}),
+                   "unshare -m sh -c 'mount -t tmpfs -o size=SIZEk tmpfs disk || exit 77\n" + copy_in + run + "\n" +
+                       copy_out + "' \"$0\"\nstatus=$?; [ -e seen/mesh.int ] || exit 77; exit $status",
+                   "No space left on device", false}),
     [](const testing::TestParamInfo<WriteLimit>& info) { return std::string(info.param.name); });
 
 }  // namespace

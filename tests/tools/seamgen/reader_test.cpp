@@ -1,4 +1,5 @@
 // Reading of the mesh file: value notation, section order, where the reading ends, and every refusal.
+#include "line_reader.h"
 #include "memory_run.h"
 #include "run_context.h"
 
@@ -120,6 +121,12 @@ const ReadCase read_cases[] = {
      " ERROR in %FACE_DATA record 3, line 9: the face pair count 1 of %GENERAL_DATA asks for 2 records, but more follow"},
     {"FaceRecordsWithoutPairs", general + "4 0 1 2 4 0\n" + line_faces,
      " ERROR in %FACE_DATA record 1, line 6: the face pair count 0 of %GENERAL_DATA asks for 0 records, but more follow"},
+    // A line is read up to longest_line characters; one more is refused as that line's fault.
+    {"LineOfTheLongestLength", header + "%NODES\nnodes\n1 0 0 0" + std::string(longest_line - 7, ' ') + "\n" +
+                                   nodes.substr(21) + "%END_DAT\n",
+     ""},
+    {"LineBeyondTheLongestLength", header + "%NODES\nnodes\n1 " + std::string(longest_line - 1, '0') + "\n",
+     " ERROR in %NODES record 1, line 10: the line is longer than 4194304 characters"},
     {"TooLargeReal", header + "%NODES\nnodes\n1 1e400 0 0\n", " ERROR in %NODES record 1, line 10: value \"1e400\" is not a finite number"},
 };
 

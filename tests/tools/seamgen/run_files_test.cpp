@@ -126,10 +126,28 @@ TEST_F(DiskRun, RefusesAReportLinkedToTheInput) {
               " error: output file " + (folder_ / "a.out").string() + " would overwrite the input file, rename the input file");
 }
 
+// The refusal of the Lua file's name replaces an earlier report, as an input fault does.
 TEST_F(DiskRun, RefusesALuaFileLinkedToTheInput) {
+    std::ofstream(folder_ / "a.out") << "an earlier report\n";
     fs::create_hard_link(folder_ / "a.int", folder_ / "a_intMesh.lua");
     EXPECT_EQ(run((folder_ / "a.int").string() + "\n"), exit_output_failed);
     EXPECT_EQ(input_content(), mesh_text);
+    const std::string refusal = " error: output file " + (folder_ / "a_intMesh.lua").string() +
+                                " would overwrite the input file, rename the input file";
+    EXPECT_EQ(last_line(console_.str()), refusal);
+    EXPECT_EQ(content("a.out"), refusal + "\n");
+}
+
+TEST_F(DiskRun, RefusesToRemoveALuaFileLinkedToTheInput) {
+    std::ofstream(folder_ / "a.int") << "%GENERAL_DATA\ncounts\n4 0 1 2 4 0\n%FACE_DATA\nfaces\n%END_DAT\n";
+    std::ofstream(folder_ / "a.out") << "an earlier report\n";
+    fs::create_symlink(folder_ / "a.int", folder_ / "a_intMesh.lua");
+    EXPECT_EQ(run(typed_input()), exit_output_failed);
+    EXPECT_EQ(describe("a_intMesh.lua"), "link to " + (folder_ / "a.int").string());
+    const std::string refusal = " error: output file " + (folder_ / "a_intMesh.lua").string() +
+                                " would overwrite the input file, rename the input file";
+    EXPECT_EQ(last_line(console_.str()), refusal);
+    EXPECT_EQ(content("a.out"), refusal + "\n");
 }
 
 TEST_F(DiskRun, NameWithNulByteOpensNothing) {
@@ -187,13 +205,20 @@ void PrintTo(const NotAFile& c, std::ostream* out) { *out << c.name; }
 
 class DiskOutputNotAFile : public DiskRun, public testing::WithParamInterface<NotAFile> {};
 
+// A refused Lua file's name is told in the report too, which replaces an earlier one.
 TEST_P(DiskOutputNotAFile, IsRefusedAndStays) {
     const NotAFile& c = GetParam();
+    const bool lua = std::string(c.output) != "a.out";
+    if (lua) std::ofstream(folder_ / "a.out") << "an earlier report\n";
     c.make(folder_ / c.output);
     const std::string before = describe(c.output);
     EXPECT_EQ(run(typed_input()), exit_output_failed);
-    EXPECT_EQ(last_line(console_.str()), " error creating file " + (folder_ / c.output).string() + ": " + c.reason);
+    const std::string refusal = " error creating file " + (folder_ / c.output).string() + ": " + c.reason;
+    EXPECT_EQ(last_line(console_.str()), refusal);
     EXPECT_EQ(describe(c.output), before);
+    if (lua) {
+        EXPECT_EQ(content("a.out"), refusal + "\n");
+    }
     EXPECT_EQ(temporary_files(), std::vector<std::string>());
 }
 

@@ -2,6 +2,7 @@
 
 #include "KvFileCopy.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -55,7 +56,8 @@ bool KvScratchDirectory::open()
 bool KvScratchDirectory::copyFiles(const QStringList& names)
 {
     if (std::fflush(nullptr) != 0)
-        return fail(QStringLiteral("Cannot write out the files of the run before copying them: %1").arg(systemReason()));
+        return fail(QStringLiteral("Cannot write out the files of the run in %1 before copying them: %2")
+                        .arg(QDir::currentPath(), systemReason()));
     std::string reason;
     for (const QString& name : names)
         if (KvFileCopy::copy(_home, _scratch, QFile::encodeName(name).constData(), reason) == KvFileCopy::Failed)

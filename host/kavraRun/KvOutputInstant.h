@@ -26,10 +26,10 @@ class KvpFemProcess;
 // files; an unknown whose value follows the length of the step rather than settling (its
 // change over h / 2 differs from that over h by more than 1e-6 of its size) keeps the value it
 // had. While the time loop goes on those runs read copies of the engine's node files in the
-// working directory (KvEngineFiles), and the state and node attributes are put back after the write, so
-// that the run goes on as if nothing had been written. When the time loop ends, the times still
-// waiting are written and the second run is left in place: its files, state and node
-// attributes stay as written. Any other physics is written when its time is reached.
+// working directory (KvEngineFiles), and the state and node attributes are put back after the
+// write, so that the run goes on as if nothing had been written. When the time loop ends, the
+// times still waiting are written and the second run is left in place: its files, state and
+// node attributes stay as written. Any other physics is written when its time is reached.
 class KvOutputInstant
 {
 public:

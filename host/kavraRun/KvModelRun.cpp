@@ -3,6 +3,7 @@
 #include "KvConcentrationRange.h"
 #include "KvDiscretisationNotes.h"
 #include "KvElementMesh.h"
+#include "KvEngineFiles.h"
 #include "KvInterrupt.h"
 #include "KvMeshNotes.h"
 #include "KvModelValidator.h"
@@ -51,6 +52,9 @@ do
   end
 end
 )";
+
+// The attribute of a geochemical physics that names its database, a file of the model's folder.
+const char* const databaseAttribute = "iPhreeqcDataBase";
 }
 
 KvModelRun::KvModelRun(const QString& pluginDirectory, const KvLogCategory& logger)
@@ -87,12 +91,18 @@ void KvModelRun::recordReadFiles()
     _env.doString(QString::fromUtf8(readFileRecorder), "kavra", &error);
 }
 
-bool KvModelRun::readsFile(const QString& fileName) const
+QString KvModelRun::databaseFile() const
 {
-    const QString target = QFileInfo(fileName).canonicalFilePath();
-    if (target.isEmpty())
-        return false;
-    QStringList files{_modelFile};
+    typedef KvpFemPhysicsCommon P;
+    for (const P::Attribute& attribute : _physics->physicsMetaDataMap()->value("attributes").value<P::AttributeList>())
+        if (attribute.name == databaseAttribute)
+            return _simulationData.path().translatePath(_physics->attribute(attribute.id).toString());
+    return QString();
+}
+
+QStringList KvModelRun::readFiles() const
+{
+    QStringList files{_modelFile, databaseFile()};
     lua_State* L = _env.state();
     const LuaTable read = global("kavraReadFiles");
     read.push();
@@ -103,7 +113,27 @@ bool KvModelRun::readsFile(const QString& fileName) const
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
-    for (const QString& file : files)
+    return files;
+}
+
+bool KvModelRun::isEngineFile(const QString& fileName) const
+{
+    if (databaseFile().isEmpty())
+        return false;
+    const QFileInfo file(fileName);
+    const QString working = QDir::current().canonicalPath();
+    return !working.isEmpty() && QDir(file.absolutePath()).canonicalPath() == working
+           && kvEngineFiles(_mesh->numNodes()).contains(file.fileName());
+}
+
+bool KvModelRun::readsFile(const QString& fileName) const
+{
+    if (isEngineFile(fileName))
+        return true;
+    const QString target = QFileInfo(fileName).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    for (const QString& file : readFiles())
         if (!file.isEmpty() && QFileInfo(file).canonicalFilePath() == target)
             return true;
     return false;
@@ -148,8 +178,6 @@ LuaTable KvModelRun::global(const char* name) const
 bool KvModelRun::load()
 {
     const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Load);
-    // Less a margin for file times, which a coarser clock may set a little earlier.
-    _loadStarted = QDateTime::currentDateTime().addSecs(-2);
     bool loaded = false;
     try {
         loaded = loadModel();
@@ -354,7 +382,7 @@ bool KvModelRun::run(const QString& outputFile)
         const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Steps);
         _range = std::make_unique<KvConcentrationRange>(*_physics);
         ok = _times.steady ? process.solveSteady() && reached() && output(_simulationData.currentTime())
-                           : stepInTime(process, output, {writer.partialName()});
+                           : stepInTime(process, output);
     } catch (const std::bad_alloc&) {
         ok = fail(QStringLiteral("Memory ran out at time %1 while writing the results").arg(_simulationData.currentTime()));
     } catch (const std::exception& e) {
@@ -393,15 +421,14 @@ bool KvModelRun::reached()
     return true;
 }
 
-bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output,
-                            const QStringList& ownFiles)
+bool KvModelRun::stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output)
 {
     KvStepPlan plan(_times.start, _times.stop, _times.step, _times.outputs);
     const long steps = long(plan.numSteps());
     bool ok = !plan.outputAtStart() || output(_times.start);
     _simulationData.setTimes(_times.start, _times.start);
     KvProgress progress(steps, _showProgress);
-    KvOutputInstant instant(process, *_physics, _simulationData, _loadStarted, ownFiles, output);
+    KvOutputInstant instant(process, *_physics, _simulationData, output);
     auto failure = [&](const QString& otherwise) {
         progress.finish();
         if (!_error.isEmpty())  // a failed write has said why

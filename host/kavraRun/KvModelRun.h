@@ -8,7 +8,6 @@
 #include "LuaEnv.h"
 #include "LuaTable.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -87,6 +86,13 @@ private:
     bool fail(const QString& text);
     void setModelFolder(const QString& folder);
     void recordReadFiles();
+    // The file the physics reads its database from; empty when it names none.
+    QString databaseFile() const;
+    // The files the run reads: the model, the physics' database and what the script read.
+    QStringList readFiles() const;
+    // A file of the working folder at a name the geochemical physics keeps a node's state in.
+    bool isEngineFile(const QString& fileName) const;
+    // Whether the run reads the file, under any name.
     bool readsFile(const QString& fileName) const;
     bool createMesh(LuaTable& definition);
     bool createPhysics(LuaTable& definition);
@@ -98,8 +104,8 @@ private:
     // Writes out what the process's streams hold, the files a plug-in's engine writes behind
     // included; false, with the message, when that fails.
     bool filesWrittenOut();
-    // The time loop; ownFiles are files the run itself writes.
-    bool stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output, const QStringList& ownFiles);
+    // The time loop.
+    bool stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output);
     // Runs a plug-in's embedded script and calls its check function with the given table.
     bool runCheckScript(const QString& pluginName, const char* function, const LuaTable& table,
                         const char* meshType = nullptr);
@@ -115,7 +121,6 @@ private:
     KvElementMesh* _mesh = nullptr;
     KvpFemPhysicsCommon* _physics = nullptr;
     QString _modelFile;
-    QDateTime _loadStarted;
     const char* _loadPhase = "";  // the part of the load under way, for a failure to name
     KvRunTimes _times;
     QString _outputFile;

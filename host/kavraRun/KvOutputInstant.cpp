@@ -1,6 +1,8 @@
 #include "KvOutputInstant.h"
 
 #include "KvComputedValues.h"
+#include "KvElementMesh.h"
+#include "KvEngineFiles.h"
 #include "KvNodeValueStore.h"
 #include "KvScratchDirectory.h"
 #include "KvSimulationData.h"
@@ -20,12 +22,12 @@ const double settled = 1e-6;
 }
 
 KvOutputInstant::KvOutputInstant(KvpFemProcess& process, const KvpFemPhysicsCommon& physics,
-                                 KvSimulationData& simulationData, const QDateTime& runStarted,
-                                 const QStringList& ownFiles, Write write)
+                                 KvSimulationData& simulationData, Write write)
     : _process(process), _physics(physics), _simulationData(simulationData),
-      _computesNodeValues(computesNodeValues(*physics.physicsMetaDataMap())), _runStarted(runStarted),
-      _ownFiles(ownFiles), _write(std::move(write))
+      _computesNodeValues(computesNodeValues(*physics.physicsMetaDataMap())), _write(std::move(write))
 {
+    if (_computesNodeValues)
+        _engineFiles = kvEngineFiles(physics.mesh()->numNodes());
 }
 
 bool KvOutputInstant::computesNodeValues(const QMap<QString, QVariant>& metaData)
@@ -95,7 +97,7 @@ bool KvOutputInstant::instantValues(const KvNodeValueStore& nodeValues, bool inP
 
 bool KvOutputInstant::reactedInScratch(double h, std::vector<double>& values)
 {
-    const KvScratchDirectory scratch(_runStarted, _ownFiles);
+    const KvScratchDirectory scratch(_engineFiles);
     if (!scratch.entered()) {
         _error = scratch.error();
         return false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -26,19 +25,18 @@ class KvpFemProcess;
 // preparation runs twice, over h and h / 2, each time from the same state, node attributes and
 // files; an unknown whose value follows the length of the step rather than settling (its
 // change over h / 2 differs from that over h by more than 1e-6 of its size) keeps the value it
-// had. While the time loop goes on those runs read copies of the files the run has written in
-// the working directory, and the state and node attributes are put back after the write, so
-// that the run goes on as if nothing had been written. When the time loop ends, the times still
-// waiting are written and the second run is left in place: its files, state and node
-// attributes stay as written. Any other physics is written when its time is reached.
+// had. While the time loop goes on those runs read copies of the engine's node files in the
+// working directory (KvEngineFiles), and the state and node attributes are put back after the
+// write, so that the run goes on as if nothing had been written. When the time loop ends, the
+// times still waiting are written and the second run is left in place: its files, state and
+// node attributes stay as written. Any other physics is written when its time is reached.
 class KvOutputInstant
 {
 public:
     using Write = std::function<bool(double time)>;
 
-    // Files the run writes into that the preparations must not copy (its results file).
     KvOutputInstant(KvpFemProcess& process, const KvpFemPhysicsCommon& physics, KvSimulationData& simulationData,
-                    const QDateTime& runStarted, const QStringList& ownFiles, Write write);
+                    Write write);
 
     // Whether a physics with this metadata computes node attributes of its own.
     static bool computesNodeValues(const QMap<QString, QVariant>& metaData);
@@ -65,8 +63,7 @@ private:
     const KvpFemPhysicsCommon& _physics;
     KvSimulationData& _simulationData;
     bool _computesNodeValues;
-    QDateTime _runStarted;
-    QStringList _ownFiles;
+    QStringList _engineFiles;
     Write _write;
     QList<double> _waiting;
     double _lastStep = 0.0;

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A temporary folder that holds copies of the files of the current directory modified since a
-// time (but those named in except) and is the current directory while the object lives, so
-// that what runs in it reads the run's files and leaves the originals as they were. The
-// former current directory is restored and the folder removed when the object goes.
+// A temporary folder that holds copies of the named files of the current directory (those that
+// are regular files there) and is the current directory while the object lives, so that what
+// runs in it reads the run's files and leaves the originals as they were. The former current
+// directory is entered again through a descriptor, whatever the length of its path, and the
+// folder removed when the object goes.
 class KvScratchDirectory
 {
 public:
-    KvScratchDirectory(const QDateTime& since, const QStringList& except);
+    explicit KvScratchDirectory(const QStringList& names);
     ~KvScratchDirectory();
     KvScratchDirectory(const KvScratchDirectory&) = delete;
     KvScratchDirectory& operator=(const KvScratchDirectory&) = delete;
@@ -22,10 +22,13 @@ public:
     const QString& error() const { return _error; }
 
 private:
-    bool copyFiles(const QDateTime& since, const QStringList& except);
+    bool open();
+    bool copyFiles(const QStringList& names);
+    bool fail(const QString& text);
 
-    QString _home;
+    int _home = -1;
     QTemporaryDir _folder;
+    int _scratch = -1;
     bool _entered = false;
     QString _error;
 };

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <unistd.h>
@@ -59,6 +60,9 @@ int runModel(const KvCommandLine& options)
 
 int main(int argc, char** argv)
 {
+    // A write past the file size limit fails with EFBIG, reported as a full disk is, instead of
+    // ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Paths are bytes: arguments, the working folder and file names go through QString unchanged.
     KvPathCodec::install();
     QCoreApplication app(argc, argv);

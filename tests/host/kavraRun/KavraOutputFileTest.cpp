@@ -183,6 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "cp out.csv disk/ && trap '' XFSZ && ulimit -f 16 || exit 77\n"
                    "\"$0\" \"$@\"; status=$?; cp -a disk/. seen/; exit $status",
                    "File too large"},
+        // The same limit where nothing ignores SIGXFSZ before kavra: kavra does not die of it.
+        WriteLimit{"FileSizeLimitAlone",
+                   "cp out.csv disk/ || exit 77\n"
+                   "(ulimit -f 16 || exit 77; exec \"$0\" \"$@\"); status=$?; cp -a disk/. seen/; exit $status",
+                   "File too large"},
         // A small file system of its own, mounted where no other process sees it (as root).
         WriteLimit{"FullDisk",
                    "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs disk || exit 77\n"

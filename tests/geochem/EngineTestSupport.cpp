@@ -29,7 +29,6 @@ ScratchDir::~ScratchDir()
 
 std::string readFile(const std::string& path)
 {
-    std::fflush(nullptr); // the engine writes its files behind
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -113,23 +111,13 @@ TEST(EngineFilesOnDisk, AChangeOfMetadataLeavesTheResults)
     EXPECT_EQ(touched.dump, clean.dump);
 }
 
-// Exit code of a child process that runs body with at most 16 descriptors.
-int withSixteenDescriptors(int (*body)())
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit limit{16, 16};
-        ::_exit(::setrlimit(RLIMIT_NOFILE, &limit) == 0 ? body() : 100);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Dumps to 30 files, each in a run of its own, and reads each back; 0 when all went well.
+// With at most 16 descriptors, dumps to 30 files, each in a run of its own, and reads each back;
+// 0 when all went well.
 int dumpsToThirtyFiles()
 {
+    const rlimit limit{16, 16};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 100;
     IPhreeqc engine;
     if (engine.LoadDatabase(KAVRA_GEOCHEM_DATABASE) != 0 || runText(engine, solution) != 0)
         return 1;
@@ -147,7 +135,7 @@ int dumpsToThirtyFiles()
 TEST(EngineFilesOnDisk, SixteenDescriptorsAreEnough)
 {
     ScratchDir scratch;
-    EXPECT_EQ(withSixteenDescriptors(dumpsToThirtyFiles), 0);
+    EXPECT_EQ(exitOfChild(dumpsToThirtyFiles), 0);
 }
 
 } // namespace

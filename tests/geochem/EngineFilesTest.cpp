@@ -3,6 +3,7 @@
 #include "EngineTestSupport.hpp"
 #include "FileSizeLimit.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 namespace geochem_test {
@@ -182,6 +182,31 @@ TEST(EngineFiles, AFailedWriteFailsItsRun)
     }
     ASSERT_EQ(runText(engine, modify), 0) << engine.GetErrorString();
     EXPECT_NEAR(dumpValue(readFile("node.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
+}
+
+// With no descriptor left, a dump fails its run, naming the file and the system's reason; 0 when
+// it does.
+int dumpWithoutDescriptors()
+{
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    if (runText(engine, "SOLUTION 1\nCa 1\nCl 2\nEND\n") != 0)
+        return 1;
+    const int lowestFree = ::dup(0);
+    const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+    if (lowestFree < 0 || ::close(lowestFree) != 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 100;
+    const int errors = runText(engine, dumpState);
+    const std::string error = engine.GetErrorString();
+    std::fputs(error.c_str(), stderr);
+    const std::string place = std::filesystem::current_path().string() + "/node.dmp: Too many open files\n";
+    return errors == 1 && error == "ERROR: Unable to open dump file \"node.dmp\"\n" + place ? 0 : 2;
+}
+
+TEST(EngineFiles, NoDescriptorLeftFailsTheRunWithTheReason)
+{
+    ScratchDir scratch;
+    EXPECT_EQ(exitOfChild(dumpWithoutDescriptors), 0);
 }
 
 // Stops the process should a test hang (on a FIFO), rather than the whole run.

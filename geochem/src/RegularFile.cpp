@@ -108,8 +108,10 @@ bool readRegularFile(const std::string& name, std::string& text, FileFailure& fa
     Descriptor fd(openRegular(name, O_RDONLY, opened, failure));
     if (fd.get() < 0)
         return false;
-    // Room for one byte more than the size found, so that a file that grew is seen to.
-    text.resize(static_cast<std::size_t>(opened.st_size) + 1);
+    // Room for one byte more than the size found, so that a file that grew is seen to; a read
+    // that ends short with the size found has the whole file, any other reads on to the end.
+    const std::size_t size = static_cast<std::size_t>(opened.st_size);
+    text.resize(size + 1);
     std::size_t done = 0;
     while (true) {
         const ssize_t n = ::read(fd.get(), &text[done], text.size() - done);
@@ -119,9 +121,9 @@ bool readRegularFile(const std::string& name, std::string& text, FileFailure& fa
             failure = FileFailure{errno, 0, true};
             return false;
         }
-        if (n == 0)
-            break;
         done += static_cast<std::size_t>(n);
+        if (n == 0 || done == size)
+            break;
         if (done == text.size())
             text.resize(2 * text.size());
     }

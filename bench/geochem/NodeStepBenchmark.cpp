@@ -1,11 +1,9 @@
 // One node step of the geochemical models: the initial-condition input once, then the step input
 // (re-read the node's dump, modify its solution, run one cell over the step, write the selected
 // output and a new dump), as the "iphreeqc" model sends them, the files in a tmpfs folder.
-// "Time" is the thread CPU time of one node step (RunAccumulated) in microseconds; "files_us" is
-// the time the same step's files then take to go out when the process flushes its streams, which
-// is where an engine writing behind writes them. Built as geochem_node_step_reference on the
-// IPhreeqc library of the column benchmark's reference, it times that library's node step, whose
-// files are written within it.
+// "Time" is the thread CPU time of one node step (RunAccumulated) in microseconds, its files
+// written within it. Built as geochem_node_step_reference on the IPhreeqc library of the column
+// benchmark's reference, it times that library's node step.
 #include "IPhreeqc.hpp"
 
 #include <benchmark/benchmark.h>
@@ -178,7 +176,6 @@ void nodeStep(benchmark::State& state, bool kinetics)
     step();
     if (!runOrSkip(state, engine))
         return;
-    double fileSeconds = 0;
     for (auto _ : state) {
         step();
         const double start = threadSeconds();
@@ -186,13 +183,8 @@ void nodeStep(benchmark::State& state, bool kinetics)
         const double seconds = threadSeconds() - start;
         if (!ok)
             break;
-        std::fflush(nullptr);
-        fileSeconds += threadSeconds() - start - seconds;
         state.SetIterationTime(seconds);
     }
-    const double steps = static_cast<double>(state.iterations());
-    if (steps > 0)
-        state.counters["files_us"] = 1e6 * fileSeconds / steps;
 }
 
 void BM_EquilibriumNodeStep(benchmark::State& state) { nodeStep(state, false); }

@@ -34,10 +34,11 @@ void Engine::fail(const std::string& message)
     errors_.push_back("ERROR: " + message);
 }
 
-void Engine::includeFailed(const std::string& name)
+void Engine::includeFailed(const std::string& name, const std::string& reason)
 {
     errors_.push_back("\n***********  Could not open include file " + name +
-                      ".\n             Please, write the full path to this file. ***********\n");
+                      ".\n             Please, write the full path to this file. ***********\n" +
+                      (reason.empty() ? std::string() : reason + "\n"));
 }
 
 void Engine::failInput(const std::string& message)
@@ -112,9 +113,9 @@ int Engine::run(const std::string& input)
         const std::string kw = keywordOf(line.tokens[0]);
         if (kw == "INCLUDE$") {
             const std::string name = trim(line.text.substr(line.tokens[0].size()));
-            std::string text;
-            if (++includes > maxIncludes || !files_.read(name, text)) {
-                includeFailed(name);
+            std::string text, reason;
+            if (++includes > maxIncludes || !files_.read(name, text, reason)) {
+                includeFailed(name, reason);
                 break;
             }
             if (const DumpEntities* own = ownDumpAt(i, name, text)) {
@@ -148,7 +149,7 @@ int Engine::run(const std::string& input)
         runSimulation(sim);
     std::string failed;
     if (errors_.empty() && !files_.flush(failed))
-        fail("Could not write file, " + failed + ".");
+        fail(failed);
     if (errors_.empty())
         return 0;
     state_ = backup;
@@ -404,7 +405,7 @@ void Engine::writeDump(const Simulation& sim)
         ownDumps_.note(sim.dumpFile, text, std::move(back));
     else
         ownDumps_.forget(sim.dumpFile);
-    files_.write(sim.dumpFile, std::move(text), sim.dumpAppend);
+    files_.write(sim.dumpFile, std::move(text), sim.dumpAppend, PendingFiles::Kind::Dump);
 }
 
 const DumpEntities* Engine::ownDumpAt(std::size_t i, const std::string& name, const std::string& text) const

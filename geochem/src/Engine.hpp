@@ -69,7 +69,8 @@ private:
     void fail(const std::string& message);
     // An error of reading: the run ends with "Calculations terminating due to input errors."
     void failInput(const std::string& message);
-    void includeFailed(const std::string& name);
+    // An INCLUDE$ that failed, with the reason unless the file is missing.
+    void includeFailed(const std::string& name, const std::string& reason);
     void warn(const std::string& message);
 
     // Keyword readers.

@@ -1,128 +1,78 @@
 #include "PendingFiles.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "RegularFile.hpp"
 
-#include <string>
+#include <cerrno>
 #include <utility>
 
 namespace geochem {
 
-void PendingFiles::write(const std::string& name, std::string text, bool append)
+void PendingFiles::write(const std::string& name, std::string text, bool append, Kind kind)
 {
     auto it = files_.find(name);
     if (it == files_.end()) {
-        files_.emplace(name, File{!append, std::move(text)});
+        files_.emplace(name, File{!append, kind, std::move(text)});
         return;
     }
     if (append)
         it->second.text += text;
     else
-        it->second = File{true, std::move(text)};
+        it->second = File{true, kind, std::move(text)};
 }
 
-namespace {
-
-// The whole of a file that cannot be kept open; false when it cannot be read.
-bool readPlain(const std::string& name, std::string& text)
+bool PendingFiles::read(const std::string& name, std::string& text, std::string& reason) const
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    text.clear();
-    char buffer[16384];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return ::close(fd) == 0 && n == 0;
-}
-
-// Writes text over a file that cannot be kept open, or at its end when append; false unless all
-// of it was written.
-bool writePlain(const std::string& name, const std::string& text, bool append)
-{
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    return ::close(fd) == 0 && ok;
-}
-
-} // namespace
-
-bool PendingFiles::readFromDisk(const std::string& name, std::string& text)
-{
-    auto known = opened_.find(name);
-    KeptFiles::File* file = known != opened_.end() ? known->second : kept_.open(name, false);
-    if (!file) {
-        kept_.flushProcess(); // what other writers of the process hold behind
-        return readPlain(name, text);
-    }
-    opened_[name] = file;
-    return kept_.read(*file, text);
-}
-
-bool PendingFiles::read(const std::string& name, std::string& text)
-{
-    auto it = files_.find(name);
+    const auto it = files_.find(name);
     if (it != files_.end() && it->second.truncate) {
         text = it->second.text;
         return true;
     }
-    if (!readFromDisk(name, text)) {
-        if (it == files_.end())
-            return false;
-        text = it->second.text;
-        return true;
+    FileFailure failure;
+    if (!readRegularFile(name, text, failure)) {
+        const bool missing = failure.error == ENOENT;
+        if (missing && it != files_.end()) {
+            text = it->second.text;
+            return true;
+        }
+        reason = missing ? std::string() : describe(name, failure);
+        return false;
     }
     if (it != files_.end())
         text += it->second.text;
     return true;
 }
 
-bool PendingFiles::writeToDisk(const std::string& name, File& file)
+namespace {
+
+// The first line of a file's failure, in the words of the API.
+std::string failedFile(const std::string& name, PendingFiles::Kind kind, bool opened)
 {
-    if (!file.truncate) {
-        kept_.flushProcess(); // what is held behind for the file goes first
-        return writePlain(name, file.text, true);
-    }
-    const auto known = opened_.find(name);
-    KeptFiles::File* kept = known != opened_.end() ? known->second : kept_.open(name, true);
-    if (kept)
-        return kept_.replace(*kept, std::move(file.text));
-    kept_.flushProcess();
-    return writePlain(name, file.text, false);
+    if (opened) // the write itself failed
+        return "Could not write file, " + name + ".";
+    if (kind == PendingFiles::Kind::Dump)
+        return "Unable to open dump file \"" + name + "\"";
+    return "Can`t open file, " + name + ".";
 }
 
-bool PendingFiles::flush(std::string& failed)
+} // namespace
+
+bool PendingFiles::flush(std::string& message)
 {
-    bool ok = true;
-    for (auto& entry : files_) {
-        if (!writeToDisk(entry.first, entry.second)) {
-            failed = entry.first;
-            ok = false;
-            break;
+    for (const auto& entry : files_) {
+        FileFailure failure;
+        if (!writeRegularFile(entry.first, entry.second.text, !entry.second.truncate, failure)) {
+            message = failedFile(entry.first, entry.second.kind, failure.opened) + "\n" + describe(entry.first, failure);
+            clear();
+            return false;
         }
     }
     clear();
-    std::string evicted;
-    if (!kept_.release(evicted) && ok) {
-        failed = evicted;
-        ok = false;
-    }
-    return ok;
+    return true;
 }
 
 void PendingFiles::clear()
 {
     files_.clear();
-    opened_.clear();
 }
 
 } // namespace geochem

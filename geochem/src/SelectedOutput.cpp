@@ -202,7 +202,7 @@ void SelectedOutput::addRow(const SelectedOutputDef& def, const RowSource& sourc
             appendNumber(line, cols[i].format, cell.number);
     }
     line += "\n";
-    files->write(def.file, std::move(line), !start);
+    files->write(def.file, std::move(line), !start, PendingFiles::Kind::SelectedOutput);
 }
 
 } // namespace geochem

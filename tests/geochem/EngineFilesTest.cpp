@@ -3,6 +3,10 @@
 #include "EngineTestSupport.hpp"
 #include "FileSizeLimit.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 namespace geochem_test {
@@ -108,34 +111,8 @@ TEST(EngineFiles, WrittenWhereTheNameLeadsNow)
     EXPECT_NEAR(dumpValue(readFile("node.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
 }
 
-// A file the engine wrote goes out when the process flushes its streams or the engine ends; a
-// change another writer made after the engine's write stays, and is what the engine reads next.
-TEST(EngineFilesBehind, ReachTheDiskAndGiveWayToALaterWriter)
-{
-    ScratchDir scratch;
-    const std::string solution = "SOLUTION 1\nCa 1\nCl 2\nEND\n";
-    {
-        IPhreeqc engine;
-        loadShippedDatabase(engine);
-        ASSERT_EQ(runText(engine, solution + dumpState), 0) << engine.GetErrorString();
-    }
-    std::ifstream ended("node.dmp", std::ios::binary);
-    const std::string dump{std::istreambuf_iterator<char>(ended), std::istreambuf_iterator<char>()};
-    EXPECT_NEAR(dumpValue(dump, "SOLUTION_RAW", "Ca"), 1e-3, 1e-9);
-
-    IPhreeqc engine;
-    loadShippedDatabase(engine);
-    ASSERT_EQ(runText(engine, solution + dumpState), 0) << engine.GetErrorString();
-    ASSERT_EQ(runText(engine, "SOLUTION_MODIFY 1\n-totals\nCa 0.5\nEND\n" + std::string(dumpState)), 0)
-        << engine.GetErrorString();
-    writeFile("node.dmp", withQuarterCalcium(dump));
-    ASSERT_EQ(runText(engine, readBack), 0) << engine.GetErrorString();
-    EXPECT_NEAR(calcium(engine), 0.25, 0.01);
-    EXPECT_EQ(readFile("node.dmp"), withQuarterCalcium(dump));
-}
-
-// A dump appended to a file follows the text the engine still holds for it.
-TEST(EngineFilesBehind, AnAppendFollowsTheTextHeldBehind)
+// A dump appended to a file follows the text the engine wrote there before.
+TEST(EngineFiles, AnAppendFollowsTheTextWrittenBefore)
 {
     ScratchDir scratch;
     IPhreeqc engine;
@@ -156,49 +133,23 @@ std::size_t openDescriptors()
     return count;
 }
 
-// The files of a folder that is gone are closed once what they held has gone out.
-TEST(EngineFilesBehind, FilesOfARemovedFolderAreClosed)
+// The engine holds no file open between runs.
+TEST(EngineFiles, NoFileIsHeldOpenBetweenRuns)
 {
+    ScratchDir scratch;
     IPhreeqc engine;
     loadShippedDatabase(engine);
     const std::size_t before = openDescriptors();
-    {
-        ScratchDir removed;
-        std::string dumps = "SOLUTION 1\nCa 1\nCl 2\nEND\n";
-        for (int k = 0; k < 20; ++k)
-            dumps += "DUMP\n-file node" + std::to_string(k) + ".dmp\n-solution 1\nEND\n";
-        ASSERT_EQ(runText(engine, dumps), 0) << engine.GetErrorString();
-        EXPECT_EQ(openDescriptors(), before + 20);
-    }
-    std::fflush(nullptr);
-    ScratchDir scratch;
-    ASSERT_EQ(runText(engine, dumpState), 0) << engine.GetErrorString();
-    EXPECT_EQ(openDescriptors(), before + 1);
+    std::string dumps = "SOLUTION 1\nCa 1\nCl 2\nEND\n";
+    for (int k = 0; k < 20; ++k)
+        dumps += "DUMP\n-file node" + std::to_string(k) + ".dmp\n-solution 1\nEND\n";
+    ASSERT_EQ(runText(engine, dumps), 0) << engine.GetErrorString();
+    ASSERT_EQ(runText(engine, "INCLUDE$ node3.dmp\nEND\n"), 0) << engine.GetErrorString();
+    EXPECT_EQ(openDescriptors(), before);
 }
 
-// A write behind that fails in a flush the engine makes before it reads a file waits for the next
-// flush, which writes it.
-TEST(EngineFilesBehind, AWriteThatFailedInAFlushWaitsForTheNext)
-{
-    ScratchDir scratch;
-    IPhreeqc engine;
-    loadShippedDatabase(engine);
-    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
-    writeFile("empty.dmp", "");
-    {
-        const FileSizeLimit limit(10);
-        ASSERT_TRUE(limit.set());
-        ASSERT_EQ(runText(engine, "INCLUDE$ empty.dmp\nEND\n"), 0) << engine.GetErrorString();
-    }
-    EXPECT_EQ(std::fflush(nullptr), 0);
-    std::ifstream in("node.dmp", std::ios::binary);
-    const std::string dump{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_NEAR(dumpValue(dump, "SOLUTION_RAW", "Ca"), 1e-3, 1e-9) << dump;
-}
-
-// A dump written out by the flush before a read of another file in the same run, then written
-// again by that run, reaches the disk with the run's text.
-TEST(EngineFilesBehind, WrittenAgainAfterAFlushInTheSameRun)
+// A dump read in a run and written again by that run reaches the disk with the run's text.
+TEST(EngineFiles, WrittenAgainAfterAReadInTheSameRun)
 {
     ScratchDir scratch;
     IPhreeqc engine;
@@ -212,8 +163,9 @@ TEST(EngineFilesBehind, WrittenAgainAfterAFlushInTheSameRun)
     EXPECT_NEAR(dumpValue(readFile("node.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
 }
 
-// A write behind that fails fails the engine's next write of the file, which tries it again.
-TEST(EngineFilesBehind, AFailedWriteFailsTheNextWriteOfTheFile)
+// A write that fails (beyond a file size limit, as on a full disk) fails the run that made it,
+// naming the file and the reason; the next run writes it.
+TEST(EngineFiles, AFailedWriteFailsItsRun)
 {
     ScratchDir scratch;
     IPhreeqc engine;
@@ -223,15 +175,107 @@ TEST(EngineFilesBehind, AFailedWriteFailsTheNextWriteOfTheFile)
     {
         const FileSizeLimit limit(10);
         ASSERT_TRUE(limit.set());
-        ASSERT_EQ(runText(engine, modify), 0) << engine.GetErrorString();
-        EXPECT_NE(std::fflush(nullptr), 0);
-        EXPECT_GE(runText(engine, modify), 1);
-        EXPECT_NE(std::string(engine.GetErrorString()).find("Could not write file, node.dmp."), std::string::npos)
-            << engine.GetErrorString();
+        EXPECT_EQ(runText(engine, modify), 1);
+        const std::string error = engine.GetErrorString();
+        EXPECT_EQ(error.rfind("ERROR: Could not write file, node.dmp.\n", 0), 0u) << error;
+        EXPECT_NE(error.find(scratch.path() + "/node.dmp: File too large"), std::string::npos) << error;
     }
     ASSERT_EQ(runText(engine, modify), 0) << engine.GetErrorString();
     EXPECT_NEAR(dumpValue(readFile("node.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
 }
+
+// With no descriptor left, a dump fails its run, naming the file and the system's reason; 0 when
+// it does.
+int dumpWithoutDescriptors()
+{
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    if (runText(engine, "SOLUTION 1\nCa 1\nCl 2\nEND\n") != 0)
+        return 1;
+    const int lowestFree = ::dup(0);
+    const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+    if (lowestFree < 0 || ::close(lowestFree) != 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 100;
+    const int errors = runText(engine, dumpState);
+    const std::string error = engine.GetErrorString();
+    std::fputs(error.c_str(), stderr);
+    const std::string place = std::filesystem::current_path().string() + "/node.dmp: Too many open files\n";
+    return errors == 1 && error == "ERROR: Unable to open dump file \"node.dmp\"\n" + place ? 0 : 2;
+}
+
+TEST(EngineFiles, NoDescriptorLeftFailsTheRunWithTheReason)
+{
+    ScratchDir scratch;
+    EXPECT_EQ(exitOfChild(dumpWithoutDescriptors), 0);
+}
+
+// Stops the process should a test hang (on a FIFO), rather than the whole run.
+class HangGuard {
+public:
+    HangGuard() { ::alarm(20); }
+    ~HangGuard() { ::alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
+struct Refused {
+    const char* name;
+    const char* input; // run once solution 1 is dumped to node.dmp and the name is put there
+    const char* place; // the name that is not a regular file
+    const char* message;
+    const char* reason;
+};
+
+const Refused refusedNames[] = {
+    {"DumpOverALink", "DUMP\n-file link.dmp\n-solution 1\nEND\n", "link.dmp",
+     "ERROR: Unable to open dump file \"link.dmp\"\n", "/link.dmp is a symbolic link, not followed"},
+    {"DumpIntoAFifo", "DUMP\n-file fifo.dmp\n-solution 1\nEND\n", "fifo.dmp",
+     "ERROR: Unable to open dump file \"fifo.dmp\"\n", "/fifo.dmp is a FIFO, not a regular file"},
+    {"DumpOverAFolder", "DUMP\n-file folder.dmp\n-solution 1\nEND\n", "folder.dmp",
+     "ERROR: Unable to open dump file \"folder.dmp\"\n", "/folder.dmp is a folder, not a regular file"},
+    {"SelectedOutputOverALink",
+     "SELECTED_OUTPUT\n-file link.sel\n-totals Ca\nRUN_CELLS\n-cells 1\nEND\n", "link.sel",
+     "ERROR: Can`t open file, link.sel.\n", "/link.sel is a symbolic link, not followed"},
+    {"IncludeOfALink", "INCLUDE$ link.dmp\nEND\n", "link.dmp",
+     "\n***********  Could not open include file link.dmp.", "/link.dmp is a symbolic link, not followed"},
+    {"IncludeOfAFifo", "INCLUDE$ fifo.dmp\nEND\n", "fifo.dmp",
+     "\n***********  Could not open include file fifo.dmp.", "/fifo.dmp is a FIFO, not a regular file"},
+};
+
+void PrintTo(const Refused& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedName : public ::testing::TestWithParam<Refused> {};
+
+// A link, a FIFO or a folder at a file's name is refused, naming it, without following the link
+// or waiting on the FIFO; the file a link leads to stays as it was.
+TEST_P(RefusedName, IsNamedAndLeftAlone)
+{
+    const Refused& c = GetParam();
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    ASSERT_EQ(runText(engine, std::string("SOLUTION 1\nCa 1\nCl 2\nEND\n") + dumpState), 0) << engine.GetErrorString();
+    ASSERT_EQ(::symlink("node.dmp", "link.dmp"), 0);
+    ASSERT_EQ(::symlink("node.dmp", "link.sel"), 0);
+    ASSERT_EQ(::mkfifo("fifo.dmp", 0644), 0);
+    ASSERT_EQ(::mkdir("folder.dmp", 0755), 0);
+    const std::string dump = readFile("node.dmp");
+    const HangGuard guard;
+    EXPECT_GE(runText(engine, c.input), 1);
+    const std::string error = engine.GetErrorString();
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    EXPECT_NE(error.find(scratch.path() + c.reason), std::string::npos) << error;
+    EXPECT_EQ(readFile("node.dmp"), dump);
+    struct stat place {};
+    ASSERT_EQ(::lstat(c.place, &place), 0);
+    EXPECT_FALSE(S_ISREG(place.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, RefusedName, ::testing::ValuesIn(refusedNames),
+                         [](const ::testing::TestParamInfo<Refused>& info) { return info.param.name; });
 
 } // namespace
 } // namespace geochem_test

@@ -1,5 +1,8 @@
 #include "EngineTestSupport.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,7 +32,6 @@ ScratchDir::~ScratchDir()
 
 std::string readFile(const std::string& path)
 {
-    std::fflush(nullptr); // the engine writes its files behind
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -134,6 +136,17 @@ double dumpValue(const std::string& dump, const std::string& block, const std::s
             return v;
         }
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+int exitOfChild(int (*body)())
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 void loadShippedDatabase(IPhreeqc& engine)

@@ -46,6 +46,9 @@ double value(const Table& table, std::size_t row, const std::string& heading);
 // "-name value" of a dump block (the first one after the block keyword).
 double dumpValue(const std::string& dump, const std::string& block, const std::string& name);
 
+// The exit status of body run in a child process; -1 when it did not exit.
+int exitOfChild(int (*body)());
+
 // A fresh engine with the shipped database and both files switched on.
 void loadShippedDatabase(IPhreeqc& engine);
 

@@ -30,9 +30,6 @@
 
 #include <lua.hpp>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 
 namespace {
@@ -388,7 +385,6 @@ bool KvModelRun::run(const QString& outputFile)
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("The run stopped at time %1: %2").arg(_simulationData.currentTime()).arg(e.what()));
     }
-    ok = ok && filesWrittenOut();
     if (!ok) {
         if (_error.isEmpty())
             fail(!process.error().isEmpty()
@@ -405,14 +401,6 @@ bool KvModelRun::run(const QString& outputFile)
     if (const QString note = _range->note(); !note.isEmpty())
         _notices << note;
     return outputFile.isEmpty() || writer.commit() || fail(writer.errorString());
-}
-
-bool KvModelRun::filesWrittenOut()
-{
-    if (std::fflush(nullptr) == 0)
-        return true;
-    return fail(QStringLiteral("The run could not write out its files in %1: %2")
-                    .arg(QDir::currentPath(), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 bool KvModelRun::reached()

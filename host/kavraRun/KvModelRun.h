@@ -101,9 +101,6 @@ private:
     bool openOutput(const QString& outputFile, KvResultWriter& writer);
     // Takes the state of the time reached into the range of concentrations; true.
     bool reached();
-    // Writes out what the process's streams hold, the files a plug-in's engine writes behind
-    // included; false, with the message, when that fails.
-    bool filesWrittenOut();
     // The time loop.
     bool stepInTime(KvpFemProcess& process, const std::function<bool(double)>& output);
     // Runs a plug-in's embedded script and calls its check function with the given table.

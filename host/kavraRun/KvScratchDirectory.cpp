@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -55,9 +54,6 @@ bool KvScratchDirectory::open()
 
 bool KvScratchDirectory::copyFiles(const QStringList& names)
 {
-    if (std::fflush(nullptr) != 0)
-        return fail(QStringLiteral("Cannot write out the files of the run in %1 before copying them: %2")
-                        .arg(QDir::currentPath(), systemReason()));
     std::string reason;
     for (const QString& name : names)
         if (KvFileCopy::copy(_home, _scratch, QFile::encodeName(name).constData(), reason) == KvFileCopy::Failed)

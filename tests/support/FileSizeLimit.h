@@ -3,8 +3,6 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <cstdio>
-#include <vector>
 
 // A file size limit for the life of the object, with SIGXFSZ ignored so that a write beyond it
 // fails as a full disk does: short, then with an error.
@@ -33,32 +31,4 @@ private:
     struct rlimit _before;
     void (*_handler)(int);
     bool _set = false;
-};
-
-// Bytes a stream of the process holds and has not written, in an anonymous temporary file: they
-// go out when the process flushes its streams, and fail to under a FileSizeLimit below their count.
-class HeldBytes
-{
-public:
-    explicit HeldBytes(std::size_t count)
-        : _buffer(2 * count), _file(std::tmpfile())
-    {
-        const std::vector<char> bytes(count, 'x');
-        _held = _file && std::setvbuf(_file, _buffer.data(), _IOFBF, _buffer.size()) == 0 &&
-                std::fwrite(bytes.data(), 1, count, _file) == count;
-    }
-    ~HeldBytes()
-    {
-        if (_file)
-            std::fclose(_file);
-    }
-    HeldBytes(const HeldBytes&) = delete;
-    HeldBytes& operator=(const HeldBytes&) = delete;
-
-    bool held() const { return _held; }
-
-private:
-    std::vector<char> _buffer;
-    std::FILE* _file;
-    bool _held = false;
 };

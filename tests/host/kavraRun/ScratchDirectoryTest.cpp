@@ -109,23 +109,6 @@ TEST(ScratchDirectory, HoldsCopiesOfTheEngineFilesOnlyAndLeavesTheOriginals)
     EXPECT_TRUE(::lstat("reaction1.dmp", &fifo) == 0 && S_ISFIFO(fifo.st_mode));
 }
 
-// What the process holds in its streams for a file goes out before the file is copied: an engine
-// may write its files behind.
-TEST(ScratchDirectory, CopiesWhatTheProcessStillHoldsForAFile)
-{
-    WorkingFolder work;
-    ASSERT_TRUE(work.folder.isValid());
-    std::FILE* node = std::fopen("reaction0.dmp", "w");
-    ASSERT_TRUE(node);
-    ASSERT_GE(std::fputs("held in the stream", node), 0);
-    {
-        const KvScratchDirectory scratch({"reaction0.dmp"});
-        ASSERT_TRUE(scratch.entered()) << scratch.error().toStdString();
-        EXPECT_EQ(readAll("reaction0.dmp"), "held in the stream");
-    }
-    EXPECT_EQ(std::fclose(node), 0);
-}
-
 // A copy that fails names the file and gives the system's reason.
 TEST(ScratchDirectory, AFailedCopyNamesTheFileAndTheReason)
 {

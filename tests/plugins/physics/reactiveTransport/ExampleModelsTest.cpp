@@ -1,6 +1,5 @@
 // The example models under models/, run from their files as a user runs them, checked against
 // what they model.
-#include "FileSizeLimit.h"
 #include "KvModelRun.h"
 #include "ModelRunner.h"
 #include "ResultRows.h"
@@ -103,19 +102,4 @@ TEST(ExampleModels, PipeJunctionDissolvesAlongTheFlowAndMixesAtTheJoint)
     EXPECT_LT(c(61), equilibrium);
     EXPECT_NEAR(c(1), 0.0, 1e-12);
     EXPECT_NEAR(c(22), 1.0, 1e-12);
-}
-
-// Files the process cannot write out at the end of a run fail it, with the working folder and the
-// system's reason.
-TEST(ExampleModels, ARunWhoseFilesCannotBeWrittenOutFails)
-{
-    const HeldBytes held(100000);
-    ASSERT_TRUE(held.held());
-    const FileSizeLimit limit(65536);
-    ASSERT_TRUE(limit.set());
-    KvModelRun run(pluginDirectory(), KvLogCategory("Kavra"));
-    ASSERT_TRUE(run.loadFile(QStringLiteral(EXAMPLE_MODELS_DIR "/decay-chain-column/model.lua"))) << run.error().toStdString();
-    EXPECT_FALSE(run.run(QString()));
-    EXPECT_TRUE(run.error().contains(QStringLiteral("The run could not write out its files in %1: File too large").arg(QDir::currentPath())))
-        << run.error().toStdString();
 }

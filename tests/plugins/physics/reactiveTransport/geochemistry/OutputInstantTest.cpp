@@ -4,7 +4,6 @@
 // with calcite and dolomite, or "mixed": calcite in equilibrium and dolomite by its rate, which
 // forms as the magnesium water meets the calcite.
 #include "ColumnProfile.h"
-#include "FileSizeLimit.h"
 #include "KvOutputInstant.h"
 #include "KvPluginObjectFactory.h"
 #include "KvPluginRegistry.h"
@@ -168,21 +167,4 @@ TEST(OutputInstant, OnlyPhysicsThatComputeNodeAttributesWaitForTheirChemistry)
         EXPECT_EQ(KvOutputInstant::computesNodeValues(*physics->physicsMetaDataMap()), computing.contains(type))
             << type.toStdString();
     }
-}
-
-// Files the process cannot write out before an output time's scratch copy fail the run, with the
-// working folder and the system's reason, and the results are not committed.
-TEST(OutputInstant, FilesThatCannotBeWrittenOutFailTheRun)
-{
-    const HeldBytes held(100000);
-    ASSERT_TRUE(held.held());
-    const FileSizeLimit limit(65536);
-    ASSERT_TRUE(limit.set());
-    ColumnRun column(coarse);
-    EXPECT_FALSE(column.ran);
-    const QString error = column.run.error();
-    EXPECT_TRUE(error.contains(QStringLiteral("Cannot write out the files of the run in %1 before copying them: File too large")
-                                   .arg(column.work.path())))
-        << error.toStdString();
-    EXPECT_FALSE(QFile::exists(column.results()));
 }

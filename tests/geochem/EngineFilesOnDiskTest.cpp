@@ -49,6 +49,23 @@ TEST(EngineFilesOnDisk, AreCompleteWhenTheRunReturns)
     EXPECT_NEAR(dumpValue(readFile("x.dmp"), "SOLUTION_RAW", "Ca"), 0.5, 1e-12);
 }
 
+// With the dump string on, a run keeps the text its dump file holds; off, it says so.
+TEST(EngineFilesOnDisk, TheDumpStringIsTheLastDumpsText)
+{
+    ScratchDir scratch;
+    IPhreeqc engine;
+    loadShippedDatabase(engine);
+    engine.SetDumpFileOn(true);
+    EXPECT_STREQ(engine.GetDumpString(), "GetDumpString: DumpStringOn not set.\n");
+    engine.SetDumpStringOn(true);
+    ASSERT_EQ(runText(engine, std::string(solution) + dumpState), 0) << engine.GetErrorString();
+    EXPECT_EQ(engine.GetDumpString(), readFile("node.dmp"));
+    EXPECT_NEAR(dumpValue(engine.GetDumpString(), "SOLUTION_RAW", "-mass_water"), 1.0, 1e-9);
+    // A run without a dump leaves the last one.
+    ASSERT_EQ(runText(engine, "SOLUTION 2\nNa 1\nEND\n"), 0) << engine.GetErrorString();
+    EXPECT_EQ(engine.GetDumpString(), readFile("node.dmp"));
+}
+
 // One digit of the calcium total changed in place: the file keeps its length.
 TEST(EngineFilesOnDisk, ARewriteOfTheSameLengthIsReadAsItIsNow)
 {

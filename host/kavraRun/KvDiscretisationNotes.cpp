@@ -132,9 +132,22 @@ double extentAlong(const KvCell* cell, const KvValueAccessor& coords, const arma
     return high - low;
 }
 
-QString numberText(double value)
+// Rounding of h, phi and D may put a number that is its limit a few units in the last place
+// above it: such a number is at the limit, not above it.
+bool above(double value, double limit)
 {
-    return std::isinf(value) ? QStringLiteral("infinite") : QString::number(value, 'g', 3);
+    return value > limit * (1.0 + 1e-12);
+}
+
+// The number in three digits, or in as many as show it above its limit.
+QString numberText(double value, double limit)
+{
+    if (std::isinf(value))
+        return QStringLiteral("infinite");
+    int digits = 3;
+    while (digits < 17 && !(QString::number(value, 'g', digits).toDouble() > limit))
+        ++digits;
+    return QString::number(value, 'g', digits);
 }
 }
 
@@ -160,17 +173,17 @@ QStringList kvDiscretisationNotes(const P& physics, double step)
             courant.take(speed / phi * step / h, c);
     }
     QStringList notes;
-    if (peclet.value > 2.0)
+    if (above(peclet.value, 2.0))
         notes << QStringLiteral("the largest cell Peclet number |q|*h/(phi*D) is %1 (cell %2): above 2 the "
                                 "concentrations may over- and undershoot near a front; cells shorter along the flow "
                                 "bring it down")
-                     .arg(numberText(peclet.value))
+                     .arg(numberText(peclet.value, 2.0))
                      .arg(peclet.cell + 1);
-    if (courant.value > 1.0)
+    if (above(courant.value, 1.0))
         notes << QStringLiteral("the largest Courant number |q|/phi*dt/h is %1 (cell %2, step %3 s): above 1 a front "
                                 "passes more than a cell in a step, and theta below 1 may over- and undershoot; "
                                 "shorter steps bring it down")
-                     .arg(numberText(courant.value))
+                     .arg(numberText(courant.value, 1.0))
                      .arg(courant.cell + 1)
                      .arg(step);
     return notes;

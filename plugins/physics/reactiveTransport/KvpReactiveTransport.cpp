@@ -88,6 +88,11 @@ Map buildMetaDataMap()
     return map;
 }
 
+QString valueCount(int count)
+{
+    return count == 1 ? KvpReactiveTransport::tr("1 value") : KvpReactiveTransport::tr("%1 values").arg(count);
+}
+
 // The value of species k: a scalar for one species, entry k of a vector otherwise.
 double speciesValue(const double* values, int n, int k)
 {
@@ -214,9 +219,13 @@ bool KvpReactiveTransport::checkDispersion(int n, int d) const
 bool KvpReactiveTransport::checkBoundaryValues(int n) const
 {
     const KvBoundaryConditionAccessor* edge = bcAc(BorderConcentration);
-    if (edge && (edge->info()->rows() != n || edge->info()->cols() != 1))
-        return checkFailed(tr("%1: Invalid nodal concentration dimension for prescribed concentration boundary condition.\nDimension should be equal to the number of species.")
-                               .arg(pluginName()));
+    if (edge && (edge->info()->rows() != n || edge->info()->cols() != 1)) {
+        const int rows = edge->info()->rows(), cols = edge->info()->cols();
+        const QString given = cols == 1 ? valueCount(rows) : tr("a %1 x %2 matrix").arg(rows).arg(cols);
+        return checkFailed(tr("%1: Invalid concentration \"C\" of boundary condition \"%2\": %3 given, %4 expected (one per species).")
+                               .arg(pluginName(), boundaryCondition(FixedConcentration)->name(), given,
+                                    valueCount(n)));
+    }
     const KvBoundaryConditionAccessor* flux = bcAc(Flux);
     if (flux && (flux->info()->rows() != n || flux->info()->cols() != 1))
         return checkFailed(tr("%1: Invalid flux dimension for prescribed flux boundary condition.\nValue should be a scalar or a vector with dimension equal to the number of species.")

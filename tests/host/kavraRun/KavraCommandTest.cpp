@@ -249,7 +249,7 @@ TEST(KavraRun, InterruptKeepsTheEarlierResultAndTheStepsDone)
     process.start(KAVRA_EXECUTABLE, {"model.lua", "-o", "out.csv"});
     ASSERT_TRUE(process.waitForReadyRead(60000));
     ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(30000)) << "the signal was lost";
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();

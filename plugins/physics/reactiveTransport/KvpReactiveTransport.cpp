@@ -11,6 +11,7 @@
 #include "KvValueAccessor.h"
 #include "KvpFemMatrixSet.h"
 #include "KvpFemVectorSet.h"
+#include "InflowBounds.h"
 #include "PhysicsMetaData.h"
 #include "PropertyRanges.h"
 #include "ReactiveTransportConstants.h"
@@ -559,6 +560,60 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
         }
     }
     return FemOk;
+}
+
+void KvpReactiveTransport::solutionBounds(double& low, double& high) const
+{
+    inflowBounds(low, high);
+    reactionBounds(low, high);
+}
+
+void KvpReactiveTransport::inflowBounds(double& low, double& high) const
+{
+    const KvGaussAccessor* pointVelocity = gaussAttrAc(VelocityAttribute);
+    const KvCellAccessor* velocity = propertyAc(VelocityProperty);
+    const int n = numSpecies();
+    for (const int id : {SurfaceFlux, ThirdKind}) {
+        const KvBoundaryCondition* bc = boundaryCondition(id);
+        const KvBoundaryConditionAccessor* value = bcAc(id == SurfaceFlux ? Flux : MixedValue);
+        if (!bc || !value)
+            continue;
+        if (!value->isConstant() || (!pointVelocity && (!velocity || !velocity->isConstant())))
+            return InflowBounds::unbound(low, high);
+        arma::mat X, coefficients;
+        for (int entry = 0; entry < bc->numEntries(); ++entry)
+            for (int i = 0; i < bc->numCells(entry); ++i) {
+                const int cell = bc->cell(entry, i), border = bc->border(entry, i);
+                const auto* element = dynamic_cast<const KvElement*>(mesh()->cell(cell));
+                if (!element)
+                    continue;
+                element->fillNodeMatrix(coordAccessor(), X, false, KvElement::AllNodes);
+                const KvIntegrationRule& rule = borderIntegrationRule(element->type(), border);
+                for (int p = 0; p < rule.numPoints(); ++p) {
+                    const arma::vec& xi = rule.naturalPoint(p);
+                    const double* v = pointVelocity ? pointVelocity->valueAt(element, p, &xi)
+                                                    : velocity->valueAt(element, &xi, p);
+                    const arma::vec normal = element->borderNormal(X, border, xi);
+                    const double outflow = arma::dot(normal, arma::vec(const_cast<double*>(v), normal.n_elem, false));
+                    if (id == ThirdKind)
+                        value->matrixValueAt(entry, cell, nullptr, coefficients);
+                    const double* given = value->valueAt(entry, cell, nullptr);
+                    for (int k = 0; k < n; ++k) {
+                        const arma::uword col = n == 1 ? 0 : arma::uword(k);
+                        if (id == SurfaceFlux)
+                            InflowBounds::widen(speciesValue(given, n, k), 1.0, 0.0, outflow, low, high);
+                        else
+                            InflowBounds::widen(coefficients(2, col), coefficients(0, col), coefficients(1, col),
+                                                outflow, low, high);
+                    }
+                }
+            }
+    }
+}
+
+void KvpReactiveTransport::reactionBounds(double& low, double& high) const
+{
+    InflowBounds::unbound(low, high);
 }
 
 bool KvpReactiveTransport::fixedNodalDofsBc(QList<int>& nodes, QList<int>& dofs, QList<double>& values,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 using namespace NetworkMeshes;
 using namespace TransportModels;
@@ -148,18 +149,18 @@ TEST(WallDissolution, SteadySolveScalesWithTheConcentrations)
     // The concentrations, Cs, Ceq, Ko and the inlet scaled together scale the steady profile;
     // the iteration's convergence test is relative, so it takes as many iterations at 1e-6
     // mol/m3 as at 1e6.
-    const auto solve = [](double s, arma::vec& C, QString& iterations) {
+    const auto solve = [](double s, arma::vec& C, std::string& iterations) {
         LogCapture log;
         ModelRunner runner(plugFlowPipe(1e-5, 0.5, "{ steady = true }", s, 0.2));
         ASSERT_TRUE(runner.load()) << runner.error().toStdString();
         ASSERT_TRUE(runner.run()) << runner.error().toStdString();
         C = runner.species(0) / s;
-        iterations = log.texts().filter("The steady solve converged in").join("\n");
+        iterations = log.texts().filter("The steady solve converged in").join("\n").toStdString();
     };
     arma::vec unscaled, scaled;
-    QString iterations, scaledIterations;
+    std::string iterations, scaledIterations;
     solve(1.0, unscaled, iterations);
-    ASSERT_FALSE(iterations.isEmpty());
+    ASSERT_FALSE(iterations.empty());
     for (const double s : {1e-6, 1e6}) {
         solve(s, scaled, scaledIterations);
         EXPECT_EQ(scaledIterations, iterations) << "scale " << s;

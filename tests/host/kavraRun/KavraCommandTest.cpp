@@ -319,10 +319,11 @@ TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)
         EXPECT_TRUE(help.out.contains(word)) << word;
     const Outcome info = folder.run({"--plugin-info"});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
-    for (const char* word : {"physics type \"linear\"", "reactionMatrix (matrix, required)", "phi (scalar, l/l, required",
+    for (const char* word : {"physics type \"linear\"", "reactionMatrix (matrix, 1/s, required)", "phi (scalar, l/l, required",
                              "\"fixed concentration\" on a border group", "physics type \"pipeNonLinearReaction\"",
                              "\"surface flux / cell\" on listed cells", "cell types: 0 (",
-                             "EqRxn (vector, mol, required, computed by the physics, Reaction in equillibrium)"})
+                             "EqRxn (vector, mol, required, computed by the physics, Reaction in equillibrium)",
+                             "Ca (number, mol/L, required)", "Temp (number, degC, required)", "pH (number, required)"})
         EXPECT_TRUE(info.out.contains(word)) << word << "\n" << info.out.toStdString();
 }
 }

@@ -1,5 +1,6 @@
 #include "KvpReactiveTransport.h"
 
+#include "InflowBounds.h"
 #include "KvBoundaryCondition.h"
 #include "KvBoundaryConditionAccessor.h"
 #include "KvCellAccessor.h"
@@ -11,7 +12,6 @@
 #include "KvValueAccessor.h"
 #include "KvpFemMatrixSet.h"
 #include "KvpFemVectorSet.h"
-#include "InflowBounds.h"
 #include "PhysicsMetaData.h"
 #include "PropertyRanges.h"
 #include "ReactiveTransportConstants.h"
@@ -588,6 +588,9 @@ void KvpReactiveTransport::inflowBounds(double& low, double& high) const
                 if (!element)
                     continue;
                 element->fillNodeMatrix(coordAccessor(), X, false, KvElement::AllNodes);
+                const double* given = value->valueAt(entry, cell, nullptr);
+                if (id == ThirdKind)
+                    value->matrixValueAt(entry, cell, nullptr, coefficients);
                 const KvIntegrationRule& rule = borderIntegrationRule(element->type(), border);
                 for (int p = 0; p < rule.numPoints(); ++p) {
                     const arma::vec& xi = rule.naturalPoint(p);
@@ -595,9 +598,6 @@ void KvpReactiveTransport::inflowBounds(double& low, double& high) const
                                                     : velocity->valueAt(element, &xi, p);
                     const arma::vec normal = element->borderNormal(X, border, xi);
                     const double outflow = arma::dot(normal, arma::vec(const_cast<double*>(v), normal.n_elem, false));
-                    if (id == ThirdKind)
-                        value->matrixValueAt(entry, cell, nullptr, coefficients);
-                    const double* given = value->valueAt(entry, cell, nullptr);
                     for (int k = 0; k < n; ++k) {
                         const arma::uword col = n == 1 ? 0 : arma::uword(k);
                         if (id == SurfaceFlux)

@@ -30,7 +30,12 @@ QString boundText(double low, double high)
 }
 
 KvConcentrationRange::KvConcentrationRange(const KvpFemPhysicsCommon& physics, const Signs& signs)
-    : _physics(physics), _signs(signs), _low(std::numeric_limits<double>::infinity()), _high(-_low), _smallest{_low}, _largest{_high}
+    : _physics(physics),
+      _signs(signs),
+      _low(std::numeric_limits<double>::infinity()),
+      _high(-_low),
+      _smallest{_low},
+      _largest{_high}
 {
     QList<int> nodes, dofs;
     QList<double> values;

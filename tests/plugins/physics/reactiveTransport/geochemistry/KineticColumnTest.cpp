@@ -128,7 +128,8 @@ TEST(KineticColumn, ADecimalCommaLocaleGivesTheBytesOfTheCLocale)
         EXPECT_TRUE(expected.contains("results.csv"));
         EXPECT_TRUE(expected.contains("calcite0.sel"));
         for (const DecimalCommaLocale::Scope scope : {DecimalCommaLocale::CAndCxx, DecimalCommaLocale::COnly}) {
-            SCOPED_TRACE(testing::Message() << cells << " cells, " << (scope == DecimalCommaLocale::COnly ? "C locale only" : "C and C++ locales"));
+            const char* locales = scope == DecimalCommaLocale::COnly ? "C locale only" : "C and C++ locales";
+            SCOPED_TRACE(testing::Message() << cells << " cells, " << locales);
             DecimalCommaLocale locale(scope);
             SKIP_WITHOUT_DECIMAL_COMMA(locale);
             const QMap<QString, QByteArray> files = columnFiles(cells);

@@ -1,5 +1,7 @@
 #include "KvpFemPhysics.h"
 
+#include <limits>
+
 bool KvpFemPhysics::supportsParallel() const
 {
     return false;
@@ -30,6 +32,12 @@ bool KvpFemPhysics::fixedNodalDofsBc(QList<int>&, QList<int>&, QList<double>&, b
 bool KvpFemPhysics::calcDerivedResults(bool)
 {
     return true;
+}
+
+void KvpFemPhysics::solutionBounds(double& low, double& high) const
+{
+    low = -std::numeric_limits<double>::infinity();
+    high = std::numeric_limits<double>::infinity();
 }
 
 bool KvpFemPhysics::checkLoadedData()

@@ -52,11 +52,18 @@ public:
         _velocity = property("v");
         _porosity = property("phi");
         _dispersion = property("D");
+        _retardation = property("k");
         const int pointId = idOf<P::ValueList>(physics, "gaussAttributes", "v");
         _pointVelocity = pointId >= 0 ? physics.gaussAttrAc(pointId) : nullptr;
         const int multi = idOf<P::AttributeList>(physics, "attributes", "multiDispersion");
         _perSpecies = multi >= 0 && physics.attribute(multi).toBool();
         _dimension = physics.dimension();
+    }
+
+    // The retardation of a cell (its first entry), 1 without "k".
+    double retardation(const KvCell* cell) const
+    {
+        return _retardation ? _retardation->valueAt(cell, nullptr, -1)[0] : 1.0;
     }
 
     bool usable() const { return (_velocity || _pointVelocity) && _porosity && _dispersion && _physics.coordAccessor(); }
@@ -112,6 +119,7 @@ private:
     const KvCellAccessor* _velocity = nullptr;
     const KvCellAccessor* _porosity = nullptr;
     const KvCellAccessor* _dispersion = nullptr;
+    const KvCellAccessor* _retardation = nullptr;
     const KvGaussAccessor* _pointVelocity = nullptr;
     bool _perSpecies = false;
     int _dimension = 0;
@@ -132,20 +140,32 @@ double extentAlong(const KvCell* cell, const KvValueAccessor& coords, const arma
     return high - low;
 }
 
-QString numberText(double value)
+// Rounding of h, phi and D may put a number that is its limit a few units in the last place
+// above it: such a number is at the limit, not above it.
+bool above(double value, double limit)
 {
-    return std::isinf(value) ? QStringLiteral("infinite") : QString::number(value, 'g', 3);
-}
+    return value > limit * (1.0 + 1e-12);
 }
 
-QStringList kvDiscretisationNotes(const P& physics, double step)
+// The number in three digits, or in as many as show it above its limit.
+QString numberText(double value, double limit)
 {
-    const CellFlow flow(physics);
+    if (std::isinf(value))
+        return QStringLiteral("infinite");
+    int digits = 3;
+    while (digits < 17 && !(QString::number(value, 'g', digits).toDouble() > limit))
+        ++digits;
+    return QString::number(value, 'g', digits);
+}
+
+// Calls take(cell, speed, h, phi, along) for each cell of the model's dimension with flow.
+template <typename Take>
+bool forCellsWithFlow(const P& physics, const CellFlow& flow, Take take)
+{
     const KvElementMesh* mesh = physics.mesh();
     if (!mesh || !flow.usable())
-        return {};
+        return false;
     const KvValueAccessor& coords = *physics.coordAccessor();
-    Largest peclet, courant;
     arma::vec q;
     double phi = 0.0, along = 0.0;
     for (int c = 0; c < mesh->numCells(); ++c) {
@@ -154,24 +174,52 @@ QStringList kvDiscretisationNotes(const P& physics, double step)
         if (geometry.isInterface() || geometry.dimension() != physics.dimension() || !physics.supportsCellType(cell->type())
             || !flow.take(cell, q, phi, along) || !(phi > 0.0))
             continue;
-        const double speed = arma::norm(q), h = extentAlong(cell, coords, q / speed);
+        const double speed = arma::norm(q);
+        take(c, speed, extentAlong(cell, coords, q / speed), phi, along);
+    }
+    return true;
+}
+}
+
+QStringList kvDiscretisationNotes(const P& physics, double step)
+{
+    const CellFlow flow(physics);
+    Largest peclet, courant;
+    const auto take = [&](int c, double speed, double h, double phi, double along) {
         peclet.take(along > 0.0 ? speed * h / (phi * along) : std::numeric_limits<double>::infinity(), c);
         if (step > 0.0 && h > 0.0)
             courant.take(speed / phi * step / h, c);
-    }
+    };
+    if (!forCellsWithFlow(physics, flow, take))
+        return {};
     QStringList notes;
-    if (peclet.value > 2.0)
+    if (above(peclet.value, 2.0))
         notes << QStringLiteral("the largest cell Peclet number |q|*h/(phi*D) is %1 (cell %2): above 2 the "
                                 "concentrations may over- and undershoot near a front; cells shorter along the flow "
                                 "bring it down")
-                     .arg(numberText(peclet.value))
+                     .arg(numberText(peclet.value, 2.0))
                      .arg(peclet.cell + 1);
-    if (courant.value > 1.0)
+    if (above(courant.value, 1.0))
         notes << QStringLiteral("the largest Courant number |q|/phi*dt/h is %1 (cell %2, step %3 s): above 1 a front "
                                 "passes more than a cell in a step, and theta below 1 may over- and undershoot; "
                                 "shorter steps bring it down")
-                     .arg(numberText(courant.value))
+                     .arg(numberText(courant.value, 1.0))
                      .arg(courant.cell + 1)
                      .arg(step);
     return notes;
+}
+
+KvDispersionNumbers kvDispersionNumbers(const P& physics, double step)
+{
+    const CellFlow flow(physics);
+    double smallest = std::numeric_limits<double>::infinity(), largest = 0.0;
+    const auto take = [&](int c, double, double h, double, double along) {
+        const double r = along * step / (flow.retardation(physics.mesh()->cell(c)) * h * h);
+        if (h > 0.0 && !std::isnan(r)) {
+            smallest = std::min(smallest, r);
+            largest = std::max(largest, r);
+        }
+    };
+    forCellsWithFlow(physics, flow, take);
+    return std::isinf(smallest) ? KvDispersionNumbers() : KvDispersionNumbers{smallest, largest};
 }

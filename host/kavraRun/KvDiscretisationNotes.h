@@ -15,3 +15,14 @@ class KvpFemPhysicsCommon;
 // points is taken as their mean. A physics without "v", "phi" and "D" gets no note; step 0 (a
 // steady run) no Courant note.
 QStringList kvDiscretisationNotes(const KvpFemPhysicsCommon& physics, double step);
+
+// The smallest and the largest dispersion number r = D_L dt / (R h^2) over the same cells, R the
+// retardation "k" (its first entry); both 0 where no cell has flow. With the consistent storage
+// of linear cells a front undershoots below r = 1/6 whatever theta, and above it theta below 1
+// lets a jump ring.
+struct KvDispersionNumbers
+{
+    double smallest = 0.0;
+    double largest = 0.0;
+};
+KvDispersionNumbers kvDispersionNumbers(const KvpFemPhysicsCommon& physics, double step);

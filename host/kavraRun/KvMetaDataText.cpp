@@ -37,6 +37,8 @@ QString attributeText(const P::Attribute& attribute)
 {
     static const QMap<int, QString> kinds{{1, "boolean"}, {3, "number"}, {4, "text"}, {8, "matrix"}};
     QStringList parts{kinds.value(attribute.kind, QStringLiteral("value"))};
+    if (!attribute.unit.isEmpty())
+        parts << attribute.unit;
     if (attribute.defaultValue.isValid())
         parts << QStringLiteral("default %1").arg(attribute.defaultValue.toString());
     else

@@ -217,7 +217,12 @@ bool KvModelRun::loadModel()
     if (!(goOn() && createPhysics(physicsDefinition) && goOn() && createMesh(meshDefinition) && goOn()
           && loadPhysics(physicsDefinition) && goOn() && readOutput()))
         return false;
-    _notices << kvMeshNotes(*_mesh) << kvDiscretisationNotes(*_physics, _times.steady ? 0.0 : _times.step);
+    const double step = _times.steady ? 0.0 : _times.step;
+    const QStringList flow = kvDiscretisationNotes(*_physics, step);
+    _notices << kvMeshNotes(*_mesh) << flow;
+    _rangeSigns = {!flow.filter(QStringLiteral("Peclet number")).isEmpty(),
+                   !flow.filter(QStringLiteral("Courant number")).isEmpty(), _times.theta, _times.start, step,
+                   kvDispersionNumbers(*_physics, step)};
     return true;
 }
 
@@ -377,7 +382,7 @@ bool KvModelRun::run(const QString& outputFile)
     bool ok = false;
     try {
         const KvPhaseTimes::Scope timed(&_phaseTimes, KvPhaseTimes::Steps);
-        _range = std::make_unique<KvConcentrationRange>(*_physics);
+        _range = std::make_unique<KvConcentrationRange>(*_physics, _rangeSigns);
         ok = _times.steady ? process.solveSteady() && reached() && output(_simulationData.currentTime())
                            : stepInTime(process, output);
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KvConcentrationRange.h"
 #include "KvLogCategory.h"
 #include "KvPhaseTimes.h"
 #include "KvPluginRegistry.h"
@@ -13,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-class KvConcentrationRange;
 class KvElementMesh;
 class KvPluginObject;
 class KvpFemPhysicsCommon;
@@ -125,5 +125,6 @@ private:
     bool _showProgress = false;
     QString _error;
     QStringList _notices;
+    KvConcentrationRange::Signs _rangeSigns;
     std::unique_ptr<KvConcentrationRange> _range;
 };

@@ -179,6 +179,10 @@ bool KvpChemicalInterface::reactionRate(const KvElement*, const arma::vec*, int,
     return true;
 }
 
+void KvpChemicalInterface::inflowBounds(double&, double&) const {}
+
+void KvpChemicalInterface::reactionBounds(double&, double&) const {}
+
 void KvpChemicalInterface::fillMidPlaneCoordinates(const KvElement* element, const arma::mat& X, arma::mat& Xm) const
 {
     Xm = pairMatrix(element->type(), X.n_rows, 0.5, 0.5) * X;

@@ -53,6 +53,9 @@ public:
     void fillMidPlaneCoordinates(const KvElement* element, const arma::mat& X, arma::mat& Xm) const;
 
 protected:
+    // No flux condition acts and no reaction: the range of the inputs holds.
+    void inflowBounds(double& low, double& high) const override;
+    void reactionBounds(double& low, double& high) const override;
     bool reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point, const arma::vec& N,
                       const arma::vec& nodeValues, double weight, arma::vec& rhs, arma::mat& matrix, bool fillRhs,
                       bool fillMatrix) override;

@@ -2,11 +2,13 @@
 
 #include "CellConditions.h"
 #include "EmbeddedCells.h"
+#include "InflowBounds.h"
 #include "KvBoundaryCondition.h"
 #include "KvBoundaryConditionAccessor.h"
 #include "KvCellAccessor.h"
 #include "KvElement.h"
 #include "KvElementDof.h"
+#include "KvElementMesh.h"
 #include "KvGaussAccessor.h"
 #include "KvShape.h"
 #include "KvpFemMatrixSet.h"
@@ -227,6 +229,38 @@ KvpFemPhysics::FemResultType KvpChemicalPipe::fillElementDataForBc(const KvEleme
     if (vectors.inUse(0))
         rhs += g;
     return FemOk;
+}
+
+void KvpChemicalPipe::inflowBounds(double& low, double& high) const
+{
+    for (const CellConditions::Ids* ids : {&fluxEnd, &mixedEnd}) {
+        const KvBoundaryCondition* bc = boundaryCondition(ids->condition);
+        const KvBoundaryConditionAccessor* value = bcAc(ids->value);
+        if (!bc || !value || !bcAc(ids->selector))
+            continue;
+        if (!value->isConstant())
+            return InflowBounds::unbound(low, high);
+        arma::mat X;
+        for (int entry = 0; entry < bc->numEntries(); ++entry)
+            for (int i = 0; i < bc->numCells(entry); ++i) {
+                const int cell = bc->cell(entry, i), border = CellConditions::selectorOf(*this, *ids, entry);
+                const auto* element = dynamic_cast<const KvElement*>(mesh()->cell(cell));
+                if (!element || (border != 0 && border != 1))
+                    continue;
+                element->fillNodeMatrix(coordAccessor(), X, false, KvElement::AllNodes);
+                const arma::vec xi{border == 0 ? -1.0 : 1.0};
+                EmbeddedCells::Material m;
+                EmbeddedCells::readMaterial(*this, element, nullptr, -1, true, m);
+                EmbeddedCells::readMaterial(*this, element, &xi, 0, false, m);
+                const double outflow = arma::dot(element->borderNormal(X, border, xi), m.v);
+                const double A = crossSection(pipeDiameterAt(element, 0, &xi));
+                const double* given = value->valueAt(entry, cell, nullptr);
+                if (ids == &fluxEnd)
+                    InflowBounds::widen(given[0] / A, 1.0, 0.0, outflow, low, high);
+                else
+                    InflowBounds::widen(given[2] / A, given[0], given[1], outflow, low, high);
+            }
+    }
 }
 
 const CellConditions::Ids* KvpChemicalPipe::endCondition(const KvBoundaryCondition* bc) const

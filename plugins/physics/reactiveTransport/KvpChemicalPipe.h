@@ -45,6 +45,8 @@ public:
 protected:
     // The cross-section pi d^2 / 4.
     static double crossSection(double diameter);
+    // The concentrations that the flux conditions of the pipe ends let in.
+    void inflowBounds(double& low, double& high) const override;
 
 private:
     // The ids of a per-cell condition, null for any other condition.

@@ -40,6 +40,11 @@ bool KvpFixedReaction::checkLoadedData()
     return ReactionRates::checkProperty(*this, RateProperty, "reaction rate") && KvpReactiveTransport::checkLoadedData();
 }
 
+void KvpFixedReaction::reactionBounds(double& low, double& high) const
+{
+    ReactionRates::widenByFixedRate(*this, RateProperty, low, high);
+}
+
 bool KvpFixedReaction::reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point,
                                     const arma::vec& N, const arma::vec&, double weight, arma::vec& rhs, arma::mat&,
                                     bool fillRhs, bool)

@@ -1,7 +1,11 @@
 #include "KvpLinearReaction.h"
 
+#include "InflowBounds.h"
 #include "PhysicsMetaData.h"
 #include "SpeciesLayout.h"
+
+#include <algorithm>
+#include <limits>
 
 using namespace PhysicsMetaData;
 
@@ -52,6 +56,29 @@ const KvMatrix& KvpLinearReaction::reactionMatrix() const
     QVariant converted = value;
     _converted = converted.convert(matrixTypeId()) ? converted.value<KvMatrix>() : KvMatrix();
     return _converted;
+}
+
+void KvpLinearReaction::reactionBounds(double& low, double& high) const
+{
+    const KvMatrix& M = reactionMatrix();
+    bool decay = false, transfer = false;
+    for (arma::uword i = 0; i < M.n_rows; ++i)
+        for (arma::uword j = 0; j < M.n_cols; ++j) {
+            const double rate = M(i, j);
+            if (rate > 0.0 && i != j)
+                transfer = true;
+            else if (rate < 0.0 && i == j)
+                decay = true;
+            else if (rate != 0.0)
+                return InflowBounds::unbound(low, high);
+        }
+    if (transfer) {
+        low = low >= 0.0 ? 0.0 : -std::numeric_limits<double>::infinity();
+        high = std::numeric_limits<double>::infinity();
+    } else if (decay) {
+        low = std::min(low, 0.0);
+        high = std::max(high, 0.0);
+    }
 }
 
 bool KvpLinearReaction::checkLoadedData()

@@ -19,6 +19,10 @@ public:
     bool checkLoadedData() override;
 
 protected:
+    // Decay alone (a diagonal M <= 0) lets the concentrations fall towards 0; transfer between
+    // species (M(i, j) >= 0 off the diagonal) keeps them from falling below 0 when they start
+    // there, and bounds nothing above. Growth or a negative transfer bounds nothing.
+    void reactionBounds(double& low, double& high) const override;
     bool reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point, const arma::vec& N,
                       const arma::vec& nodeValues, double weight, arma::vec& rhs, arma::mat& matrix, bool fillRhs,
                       bool fillMatrix) override;

@@ -39,6 +39,11 @@ bool KvpPipeFixedReaction::checkLoadedData()
     return ReactionRates::checkProperty(*this, RateProperty, "reaction rate") && KvpChemicalPipe::checkLoadedData();
 }
 
+void KvpPipeFixedReaction::reactionBounds(double& low, double& high) const
+{
+    ReactionRates::widenByFixedRate(*this, RateProperty, low, high);
+}
+
 bool KvpPipeFixedReaction::reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point,
                                         const arma::vec& N, const arma::vec&, double weight, arma::vec& rhs,
                                         arma::mat&, bool fillRhs, bool)

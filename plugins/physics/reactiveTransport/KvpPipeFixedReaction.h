@@ -17,6 +17,7 @@ public:
     bool checkLoadedData() override;
 
 protected:
+    void reactionBounds(double& low, double& high) const override;
     bool reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point, const arma::vec& N,
                       const arma::vec& nodeValues, double weight, arma::vec& rhs, arma::mat& matrix, bool fillRhs,
                       bool fillMatrix) override;

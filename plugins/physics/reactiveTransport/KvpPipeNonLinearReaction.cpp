@@ -4,10 +4,13 @@
 #include "KvElement.h"
 #include "KvElementMesh.h"
 #include "KvIntegrationRule.h"
+#include "InflowBounds.h"
 #include "PhysicsMetaData.h"
 #include "ReactionRates.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace PhysicsMetaData;
 
@@ -108,6 +111,24 @@ bool KvpPipeNonLinearReaction::checkWallData() const
         }
     }
     return true;
+}
+
+void KvpPipeNonLinearReaction::reactionBounds(double& low, double& high) const
+{
+    if (!constantProperty(DissolutionProperty) || !constantProperty(EquilibriumProperty))
+        return InflowBounds::unbound(low, high);
+    double smallest = std::numeric_limits<double>::infinity(), largest = -smallest;
+    for (int id = 0; id < mesh()->numCells(); ++id) {
+        const auto* element = dynamic_cast<const KvElement*>(mesh()->cell(id));
+        if (!element || !supportsCellType(element->type()))
+            continue;
+        const double Ceq = propertyAc(EquilibriumProperty)->scalarValueAt(element, nullptr, -1);
+        if (propertyAc(DissolutionProperty)->scalarValueAt(element, nullptr, -1) < 0.0)
+            return InflowBounds::unbound(low, high);
+        smallest = std::min(smallest, Ceq);
+        largest = std::max(largest, Ceq);
+    }
+    high = smallest == largest && high <= largest ? largest : std::numeric_limits<double>::infinity();
 }
 
 bool KvpPipeNonLinearReaction::reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point,

@@ -27,6 +27,10 @@ public:
     bool checkLoadedData() override;
 
 protected:
+    // With Ko >= 0 the wall source takes no solute, and it vanishes at c = Ceq: nothing falls
+    // below the inputs, and where the inputs stay at or below one Ceq for all pipes nothing
+    // rises above it. Several values of Ceq, or inputs above it, bound nothing above.
+    void reactionBounds(double& low, double& high) const override;
     bool reactionRate(const KvElement* element, const arma::vec* naturalCoords, int point, const arma::vec& N,
                       const arma::vec& nodeValues, double weight, arma::vec& rhs, arma::mat& matrix, bool fillRhs,
                       bool fillMatrix) override;

@@ -1,5 +1,6 @@
 #include "KvpReactiveTransport.h"
 
+#include "InflowBounds.h"
 #include "KvBoundaryCondition.h"
 #include "KvBoundaryConditionAccessor.h"
 #include "KvCellAccessor.h"
@@ -86,6 +87,11 @@ Map buildMetaDataMap()
                                   vectorOrScalar, requiredCondition),
                          optional)}));
     return map;
+}
+
+QString valueCount(int count)
+{
+    return count == 1 ? KvpReactiveTransport::tr("1 value") : KvpReactiveTransport::tr("%1 values").arg(count);
 }
 
 // The value of species k: a scalar for one species, entry k of a vector otherwise.
@@ -214,9 +220,13 @@ bool KvpReactiveTransport::checkDispersion(int n, int d) const
 bool KvpReactiveTransport::checkBoundaryValues(int n) const
 {
     const KvBoundaryConditionAccessor* edge = bcAc(BorderConcentration);
-    if (edge && (edge->info()->rows() != n || edge->info()->cols() != 1))
-        return checkFailed(tr("%1: Invalid nodal concentration dimension for prescribed concentration boundary condition.\nDimension should be equal to the number of species.")
-                               .arg(pluginName()));
+    if (edge && (edge->info()->rows() != n || edge->info()->cols() != 1)) {
+        const int rows = edge->info()->rows(), cols = edge->info()->cols();
+        const QString given = cols == 1 ? valueCount(rows) : tr("a %1 x %2 matrix").arg(rows).arg(cols);
+        return checkFailed(tr("%1: Invalid concentration \"C\" of boundary condition \"%2\": %3 given, %4 expected (one per species).")
+                               .arg(pluginName(), boundaryCondition(FixedConcentration)->name(), given,
+                                    valueCount(n)));
+    }
     const KvBoundaryConditionAccessor* flux = bcAc(Flux);
     if (flux && (flux->info()->rows() != n || flux->info()->cols() != 1))
         return checkFailed(tr("%1: Invalid flux dimension for prescribed flux boundary condition.\nValue should be a scalar or a vector with dimension equal to the number of species.")
@@ -550,6 +560,60 @@ KvpFemPhysics::FemResultType KvpReactiveTransport::fillElementDataForBc(const Kv
         }
     }
     return FemOk;
+}
+
+void KvpReactiveTransport::solutionBounds(double& low, double& high) const
+{
+    inflowBounds(low, high);
+    reactionBounds(low, high);
+}
+
+void KvpReactiveTransport::inflowBounds(double& low, double& high) const
+{
+    const KvGaussAccessor* pointVelocity = gaussAttrAc(VelocityAttribute);
+    const KvCellAccessor* velocity = propertyAc(VelocityProperty);
+    const int n = numSpecies();
+    for (const int id : {SurfaceFlux, ThirdKind}) {
+        const KvBoundaryCondition* bc = boundaryCondition(id);
+        const KvBoundaryConditionAccessor* value = bcAc(id == SurfaceFlux ? Flux : MixedValue);
+        if (!bc || !value)
+            continue;
+        if (!value->isConstant() || (!pointVelocity && (!velocity || !velocity->isConstant())))
+            return InflowBounds::unbound(low, high);
+        arma::mat X, coefficients;
+        for (int entry = 0; entry < bc->numEntries(); ++entry)
+            for (int i = 0; i < bc->numCells(entry); ++i) {
+                const int cell = bc->cell(entry, i), border = bc->border(entry, i);
+                const auto* element = dynamic_cast<const KvElement*>(mesh()->cell(cell));
+                if (!element)
+                    continue;
+                element->fillNodeMatrix(coordAccessor(), X, false, KvElement::AllNodes);
+                const double* given = value->valueAt(entry, cell, nullptr);
+                if (id == ThirdKind)
+                    value->matrixValueAt(entry, cell, nullptr, coefficients);
+                const KvIntegrationRule& rule = borderIntegrationRule(element->type(), border);
+                for (int p = 0; p < rule.numPoints(); ++p) {
+                    const arma::vec& xi = rule.naturalPoint(p);
+                    const double* v = pointVelocity ? pointVelocity->valueAt(element, p, &xi)
+                                                    : velocity->valueAt(element, &xi, p);
+                    const arma::vec normal = element->borderNormal(X, border, xi);
+                    const double outflow = arma::dot(normal, arma::vec(const_cast<double*>(v), normal.n_elem, false));
+                    for (int k = 0; k < n; ++k) {
+                        const arma::uword col = n == 1 ? 0 : arma::uword(k);
+                        if (id == SurfaceFlux)
+                            InflowBounds::widen(speciesValue(given, n, k), 1.0, 0.0, outflow, low, high);
+                        else
+                            InflowBounds::widen(coefficients(2, col), coefficients(0, col), coefficients(1, col),
+                                                outflow, low, high);
+                    }
+                }
+            }
+    }
+}
+
+void KvpReactiveTransport::reactionBounds(double& low, double& high) const
+{
+    InflowBounds::unbound(low, high);
 }
 
 bool KvpReactiveTransport::fixedNodalDofsBc(QList<int>& nodes, QList<int>& dofs, QList<double>& values,

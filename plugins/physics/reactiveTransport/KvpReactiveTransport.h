@@ -49,6 +49,8 @@ public:
                                        KvpFemVectorSet& vectors) override;
     bool fixedNodalDofsBc(QList<int>& nodes, QList<int>& dofs, QList<double>& values, bool* flag) const override;
     bool calcDerivedResults(bool lastIteration) override;
+    // What the flux conditions let in, then what the reaction adds or takes.
+    void solutionBounds(double& low, double& high) const override;
     const QMap<QString, QVariant>* physicsMetaDataMap() const override;
     bool checkLoadedData() override;
     // Prescribes the boundary solution at the "node concentration" nodes.
@@ -66,6 +68,13 @@ protected:
                               const arma::vec& N, const arma::vec& nodeValues, double weight, arma::vec& rhs,
                               arma::mat& matrix, bool fillRhs, bool fillMatrix) = 0;
 
+    // Widens [low, high] by the concentrations that the flux conditions of the borders let in
+    // (InflowBounds), taken at their integration points; a value given as a function bounds
+    // nothing.
+    virtual void inflowBounds(double& low, double& high) const;
+    // Widens [low, high] by what the reaction source can add or take. By default it bounds
+    // nothing: the geochemical models dissolve and precipitate minerals.
+    virtual void reactionBounds(double& low, double& high) const;
     // Per-species concentrations of the boundary solution (filled by the alkalinity model).
     arma::vec boundarySpeciesValues;
 

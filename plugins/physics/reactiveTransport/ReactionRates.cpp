@@ -1,9 +1,13 @@
 #include "ReactionRates.h"
 
+#include "InflowBounds.h"
 #include "KvCellAccessor.h"
 #include "KvElement.h"
+#include "KvElementMesh.h"
 #include "KvpReactiveTransport.h"
 #include "SpeciesLayout.h"
+
+#include <limits>
 
 namespace {
 // One value per species.
@@ -56,6 +60,26 @@ void addFixedSource(const KvpReactiveTransport& physics, int id, const KvElement
     for (arma::uword a = 0; a < N.n_elem; ++a)
         for (int k = 0; k < n; ++k)
             rhs(SpeciesLayout::index(int(a), k, n)) += weight * (own ? values[k] : values[0]) * N(a);
+}
+
+void widenByFixedRate(const KvpReactiveTransport& physics, int id, double& low, double& high)
+{
+    const KvCellAccessor* rate = physics.propertyAc(id);
+    if (!rate || !rate->isConstant())
+        return InflowBounds::unbound(low, high);
+    const int count = perSpecies(physics) ? physics.numSpecies() : 1;
+    const KvElementMesh& mesh = *physics.mesh();
+    for (int cell = 0; cell < mesh.numCells(); ++cell) {
+        if (!physics.supportsCellType(mesh.cell(cell)->type()))
+            continue;
+        const double* values = rate->valueAt(mesh.cell(cell), nullptr, -1);
+        for (int k = 0; k < count; ++k) {
+            if (values[k] > 0.0)
+                high = std::numeric_limits<double>::infinity();
+            if (values[k] < 0.0)
+                low = -std::numeric_limits<double>::infinity();
+        }
+    }
 }
 
 } // namespace ReactionRates

@@ -25,4 +25,8 @@ bool checkProperty(const KvpReactiveTransport& physics, int id, const QString& l
 void addFixedSource(const KvpReactiveTransport& physics, int id, const KvElement* element, const arma::vec* xi,
                     int point, const arma::vec& N, double weight, arma::vec& rhs);
 
+// A fixed rate that adds solute somewhere bounds nothing above, one that takes it nothing below;
+// a rate given as a function bounds nothing.
+void widenByFixedRate(const KvpReactiveTransport& physics, int id, double& low, double& high);
+
 } // namespace ReactionRates

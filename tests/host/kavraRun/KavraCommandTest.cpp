@@ -177,11 +177,33 @@ TEST(KavraRun, NotesNameWhatTheModellerMayNotHaveMeant)
         {"resolved",
          "model = base(); model.physics.properties[1].D = 1e-2; model.time = { start = 0, stop = 1000, step = 100 }",
          {}, {"note:"}},
-        // Steps shorter than the cells' dispersion time let consistent storage undershoot.
-        {"short steps", "model = base(); model.physics.properties[1].D = 1e-2",
-         {"the concentrations left the range of the initial and prescribed values, 0 to 1, by more than 1 %: the "
-          "smallest -0.0"},
-         {"Peclet number", "Courant number"}},
+        // Steps shorter than the cells' dispersion time let consistent storage undershoot, with
+        // theta 1 as well.
+        {"short steps", "model = base(); model.physics.properties[1].D = 1e-2; model.time.theta = 1",
+         {"the concentrations left the range that the inputs bound, 0 to 1, by more than 1 %: the smallest -0.0",
+          "likely cause: steps short for the cells (a dispersion number D*dt/(k*h^2) of 0.01 along the flow, below 1/6"},
+         {"Peclet", "Courant", "Crank-Nicolson"}},
+        // A jump that Crank-Nicolson cannot damp in steps long for the cells.
+        {"Crank-Nicolson start", "model = base(); model.physics.properties[1].D = 10",
+         {"the concentrations left the range that the inputs bound, 0 to 1, by more than 1 %: the largest 1.4",
+          "likely cause: the Crank-Nicolson start (with theta 0.5 the jump between the initial and the prescribed "
+          "values rings over the first steps; theta = 1 damps it)"},
+         {"Peclet", "Courant", "steps short"}},
+        // What a flux inlet brings in and what the wall dissolves are within what the inputs bound.
+        {"flux inlet",
+         "model = base(); model.physics.properties[1].D = 1e-2; model.time = { start = 0, stop = 3000, step = 100 }; "
+         "model.physics.attributes.reactionMatrix = { { 0, 0 }, { 0, 0 } }; model.physics.stateVars.C = { 0, 1 }; "
+         "model.physics.bc = { { type = 'third kind boundary', borders = 'inlet', "
+         "['C-q'] = { { 0, 0 }, { 0, 0 }, { 3.6e-3, 1e-3 } } }, "
+         "{ type = 'surface flux', borders = 'outlet', q = { 0, 0 } } }",
+         {}, {"note:"}},
+        {"pipe dissolution",
+         "model = pipes(); model.physics.type = 'pipeNonLinearReaction'; local p = model.physics.properties[1]; "
+         "p.R = nil; p.Cs = 1.2; p.Ko = 2e-7; p.Ceq = 2; p.m = 1; p.D = 1e-3; p.Dp = 0.05; "
+         "model.physics.bc[1].cells[1].C = 0.5; "
+         "model.physics.bc[2] = { type = 'surface flux / cell', cells = { { cell = 3, Cells_Node = 1, q = 0 } } }; "
+         "model.time = { start = 0, stop = 4e5, step = 2000 }",
+         {}, {"note:"}},
         {"seam", seam, {"nodes at the same place that no cell joins: 2 pairs (nodes 2 and 9, 6 and 10)"}, {}},
         {"fracture between the blocks",
          "model = base(); model.physics.properties[1].D = 1e-2; "
@@ -197,11 +219,16 @@ TEST(KavraRun, NotesNameWhatTheModellerMayNotHaveMeant)
          "for i = 9, 15 do model.mesh.nodes[i] = { i, 5 } end",
          {"nodes that belong to no cell: 7 (nodes 9, 10, 11, 12, 13, ...)"}, {"same place"}},
         {"Peclet", "model = base()", {"the largest cell Peclet number |q|*h/(phi*D) is 3.33 (cell 1)"}, {"Courant number"}},
+        // |q| h / (phi D) rounds to a little above 2.
+        {"Peclet at 2",
+         "model = base(); local p = model.physics.properties[1]; p.v = { 7e-3, 0 }; p.phi = 0.7; p.D = 7e-3 / 1.4; "
+         "model.time = { start = 0, stop = 1000, step = 100 }",
+         {}, {"Peclet number"}},
         {"one step over the run",
          "model = base(); model.physics.properties[1].D = 1e-2; model.time = { start = 0, stop = 2000, step = 2000 }",
          {"the largest Courant number |q|/phi*dt/h is 6.67 (cell 1, step 2000 s)",
-          "the concentrations left the range of the initial and prescribed values, 0 to 1, by more than 1 %: the "
-          "largest 1.7"},
+          "the concentrations left the range that the inputs bound, 0 to 1, by more than 1 %: the largest 1.7",
+          "likely cause: the Crank-Nicolson start", "; steps long for the front (the Courant note)"},
          {"Peclet number"}},
     };
     for (const auto& c : cases) {
@@ -249,7 +276,7 @@ TEST(KavraRun, InterruptKeepsTheEarlierResultAndTheStepsDone)
     process.start(KAVRA_EXECUTABLE, {"model.lua", "-o", "out.csv"});
     ASSERT_TRUE(process.waitForReadyRead(60000));
     ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(30000)) << "the signal was lost";
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
@@ -292,10 +319,11 @@ TEST(KavraRun, HelpAndPluginInfoDescribeWhatAModelMayGive)
         EXPECT_TRUE(help.out.contains(word)) << word;
     const Outcome info = folder.run({"--plugin-info"});
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
-    for (const char* word : {"physics type \"linear\"", "reactionMatrix (matrix, required)", "phi (scalar, l/l, required",
+    for (const char* word : {"physics type \"linear\"", "reactionMatrix (matrix, 1/s, required)", "phi (scalar, l/l, required",
                              "\"fixed concentration\" on a border group", "physics type \"pipeNonLinearReaction\"",
                              "\"surface flux / cell\" on listed cells", "cell types: 0 (",
-                             "EqRxn (vector, mol, required, computed by the physics, Reaction in equillibrium)"})
+                             "EqRxn (vector, mol, required, computed by the physics, Reaction in equillibrium)",
+                             "Ca (number, mol/L, required)", "Temp (number, degC, required)", "pH (number, required)"})
         EXPECT_TRUE(info.out.contains(word)) << word << "\n" << info.out.toStdString();
 }
 }

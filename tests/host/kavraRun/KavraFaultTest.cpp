@@ -173,11 +173,11 @@ TEST_P(InterruptionTest, StopsWithStatus130AndKeepsTheEarlierResult)
     process.start(KAVRA_EXECUTABLE, {"model.lua", "-o", "out.csv"});
     // Waits for the marker however loaded the machine is.
     QByteArray out;
-    while (!out.contains("looping") && process.waitForReadyRead(120000))
+    while (!out.contains("looping") && process.waitForReadyRead(60000))
         out += process.readAllStandardOutput();
     ASSERT_TRUE(out.contains("looping")) << process.readAllStandardError().toStdString();
     ::kill(pid_t(process.processId()), c.signal);
-    ASSERT_TRUE(process.waitForFinished(300000));
+    ASSERT_TRUE(process.waitForFinished(30000)) << "the signal was lost";
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();

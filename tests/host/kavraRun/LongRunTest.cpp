@@ -76,9 +76,11 @@ TEST(KavraRun, ALongTableRunsShowingItsCountAndAnEstimate)
         ::_exit(127);
     }
     QByteArray seen;
-    const bool shown = readUntil(terminal, seen, {"step ", " of 1000000000", "s elapsed, about ", " s left"}, 120000);
+    const bool shown = readUntil(terminal, seen, {"step ", " of 1000000000", "s elapsed, about ", " s left"}, 60000);
     ::kill(pid, SIGINT);
-    readUntil(terminal, seen, {"Interrupted"}, 60000);
+    // A lost signal would leave kavra stepping on: it is then killed, and the test fails.
+    if (!readUntil(terminal, seen, {"Interrupted"}, 30000))
+        ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(terminal);

@@ -21,6 +21,12 @@ const int NumSolutionSettings = Na + 1;  // Temp to Na: one solution
 const char* const settingNames[NumSettings] = {
     "Temp", "Pe", "Dw", "Mw", "Alk", "pH", "Ca", "Cl", "Mg", "C", "Fe", "Na",
     "nEcal", "nEdol", "SIcal", "SIdol", "nCal", "nDol", "SrCal", "Srdol", "Porosity"};
+// Their units as the engine reads them ("units mol/L"); empty for a number without one. "SrCal"
+// and "Srdol" are the areas of the rate programs (m2/mol for the calcite of "Alkalinity", whose
+// area is A times the moles); the boundary solution's settings take those of Temp to Na.
+const char* const settingUnits[NumSettings] = {
+    "degC", "", "kg/L", "kg", "mol/L", "", "mol/L", "mol/L", "mol/L", "mol/L", "mol/L", "mol/L",
+    "mol", "mol", "", "", "mol", "mol", "m2", "m2", ""};
 const char* const boundarySettingNames[NumSolutionSettings] = {
     "Tempbc", "Pebc", "Dwbc", "Mwbc", "Alkbc", "pHbc", "Cabc", "Clbc", "Mgbc", "Cbc", "Febc", "Nabc"};
 

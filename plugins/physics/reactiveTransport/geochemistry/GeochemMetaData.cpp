@@ -29,10 +29,12 @@ QString translated(const char* text)
     return QCoreApplication::translate("Geochem", text);
 }
 
-P::Attribute required(int id, const char* name, int kind)
+P::Attribute required(int id, const char* name, int kind, const char* unit = nullptr)
 {
     P::Attribute attribute(id, name, kind, QVariant());
     attribute.condition = P::Condition(1);
+    if (unit && *unit)
+        attribute.unit = QString::fromLatin1(unit);
     return attribute;
 }
 
@@ -45,10 +47,10 @@ P::AttributeList attributes(const Dialect& dialect)
         list << required(ReactionTypeAttribute + 1, "FileRxnBc", text);
     const int first = dialect.firstSetting();
     for (int i = 0; i < NumSettings; ++i)
-        list << required(first + i, settingNames[i], number);
+        list << required(first + i, settingNames[i], number, settingUnits[i]);
     if (dialect.boundarySolution)
         for (int i = 0; i < NumSolutionSettings; ++i)
-            list << required(first + NumSettings + i, boundarySettingNames[i], number);
+            list << required(first + NumSettings + i, boundarySettingNames[i], number, settingUnits[i]);
     return list;
 }
 

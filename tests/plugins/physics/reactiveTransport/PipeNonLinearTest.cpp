@@ -1,11 +1,13 @@
 // End-to-end runs of the pipe non-linear reaction "pipeNonLinearReaction" against closed forms.
 #include "KvpFemProcess.h"
+#include "LogCapture.h"
 #include "NetworkMeshes.h"
 #include "TransportModels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 using namespace NetworkMeshes;
 using namespace TransportModels;
@@ -35,15 +37,16 @@ double dissolution(double c0, double t, double Cs, double a)
     return Ceq * (1.0 - u);
 }
 
-QString properties(double Cs, const QString& velocity)
+// The wall data with the concentrations Cs and Ceq, and Ko with them (f stays), scaled by s.
+QString properties(double Cs, const QString& velocity, double s = 1.0)
 {
     return QString("D = %1, k = 1.5, phi = 0.8, v = %2, Dp = %3, Cs = %4, Ko = %5, Ceq = %6, m = 1")
         .arg(D0)
         .arg(velocity)
         .arg(d)
-        .arg(Cs)
-        .arg(Ko)
-        .arg(Ceq);
+        .arg(Cs * s, 0, 'g', 17)
+        .arg(Ko * s, 0, 'g', 17)
+        .arg(Ceq * s, 0, 'g', 17);
 }
 
 struct BatchCase
@@ -90,16 +93,18 @@ namespace {
 const arma::vec plugFlowDirection = direction({2.0, -1.0, 2.0});
 const Mesh plugFlowMesh = pipeChain(KvLine2, 100, 1.0, plugFlowDirection);
 
-QString plugFlowPipe(double v, double Cs, const QString& time)
+// With scale s the wall data and the inlet concentration are scaled (see properties).
+QString plugFlowPipe(double v, double Cs, const QString& time, double s = 1.0, double inlet = 0.0)
 {
     QStringList velocity;
     for (double x : arma::vec(v * plugFlowDirection))
         velocity << QString::number(x, 'g', 17);
     const QString physics =
         QString("{ type = 'pipeNonLinearReaction', properties = {{ %1 }}, stateVars = { C = 0 },"
-                " bc = { { type = 'fixed concentration / cell', cells = {{ cell = 1, Cells_Node = 0, C = 0 }} },"
+                " bc = { { type = 'fixed concentration / cell', cells = {{ cell = 1, Cells_Node = 0, C = %2 }} },"
                 "        { type = 'surface flux / cell', cells = {{ cell = 100, Cells_Node = 1, q = 0 }} } } }")
-            .arg(properties(Cs, "{" + velocity.join(",") + "}"));
+            .arg(properties(Cs, "{" + velocity.join(",") + "}", s))
+            .arg(inlet * s, 0, 'g', 17);
     return model(plugFlowMesh.lua, physics, time);
 }
 }
@@ -137,6 +142,31 @@ TEST(WallDissolution, SteadyRunReachesTheStateTheTransientRunSettlesAt)
     report("pipe wall, steady against the transient run's end", arma::abs(a - b).max());
     EXPECT_GT(a.max(), 0.8);
     EXPECT_LT(arma::abs(a - b).max(), 1e-8 * Ceq);
+}
+
+TEST(WallDissolution, SteadySolveScalesWithTheConcentrations)
+{
+    // The concentrations, Cs, Ceq, Ko and the inlet scaled together scale the steady profile;
+    // the iteration's convergence test is relative, so it takes as many iterations at 1e-6
+    // mol/m3 as at 1e6.
+    const auto solve = [](double s, arma::vec& C, std::string& iterations) {
+        LogCapture log;
+        ModelRunner runner(plugFlowPipe(1e-5, 0.5, "{ steady = true }", s, 0.2));
+        ASSERT_TRUE(runner.load()) << runner.error().toStdString();
+        ASSERT_TRUE(runner.run()) << runner.error().toStdString();
+        C = runner.species(0) / s;
+        iterations = log.texts().filter("The steady solve converged in").join("\n").toStdString();
+    };
+    arma::vec unscaled, scaled;
+    std::string iterations, scaledIterations;
+    solve(1.0, unscaled, iterations);
+    ASSERT_FALSE(iterations.empty());
+    for (const double s : {1e-6, 1e6}) {
+        solve(s, scaled, scaledIterations);
+        EXPECT_EQ(scaledIterations, iterations) << "scale " << s;
+        ASSERT_EQ(scaled.n_elem, unscaled.n_elem);
+        EXPECT_LT(arma::abs(scaled - unscaled).max(), 1e-12 * unscaled.max()) << "scale " << s;
+    }
 }
 
 TEST(WallDissolution, SteadySolveThatDoesNotConvergeSaysSo)

@@ -45,9 +45,13 @@ const CheckCase cases[] = {
     {"RetardationVectorWithoutMulti", 2, 3, "", "D = 1, k = {1, 2, 3}, phi = 0.3, h = 1, v = {0,0}", "",
      "ReactiveTransport: Invalid retardation coefficient property. Expecting a scalar value"},
     {"EdgeConcentrationOfWrongSize", 2, 1, "", "D = 1, k = 1, phi = 0.3, h = 1, v = {0,0}",
-     "{ type = 'fixed concentration', borders = 'xmin', C = {1, 2} }",
-     "ReactiveTransport: Invalid nodal concentration dimension for prescribed concentration boundary condition.\n"
-     "Dimension should be equal to the number of species."},
+     "{ type = 'fixed concentration', borders = 'xmin', C = {1, 0} }",
+     "ReactiveTransport: Invalid concentration \"C\" of boundary condition \"fixed concentration\": 2 values given, 1 "
+     "value expected (one per species)."},
+    {"EdgeConcentrationsForTwoOfThreeSpecies", 2, 3, "", "D = 1, k = 1, phi = 0.3, h = 1, v = {0,0}",
+     "{ type = 'fixed concentration', borders = 'xmin', C = {1, 0} }",
+     "ReactiveTransport: Invalid concentration \"C\" of boundary condition \"fixed concentration\": 2 values given, 3 "
+     "values expected (one per species)."},
     {"FluxOfWrongSize", 2, 1, "", "D = 1, k = 1, phi = 0.3, h = 1, v = {0,0}",
      "{ type = 'surface flux', borders = 'xmax', q = {1, 2} }",
      "ReactiveTransport: Invalid flux dimension for prescribed flux boundary condition.\n"

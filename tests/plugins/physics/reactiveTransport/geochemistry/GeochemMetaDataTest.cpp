@@ -12,10 +12,21 @@
 using namespace PhysicsMetaData;
 
 namespace {
-const char* const settings[] = {"Temp", "Pe", "Dw", "Mw", "Alk", "pH", "Ca", "Cl", "Mg", "C", "Fe", "Na",
-                                "nEcal", "nEdol", "SIcal", "SIdol", "nCal", "nDol", "SrCal", "Srdol", "Porosity"};
-const char* const boundarySettings[] = {"Tempbc", "Pebc", "Dwbc", "Mwbc", "Alkbc", "pHbc",
-                                        "Cabc",   "Clbc", "Mgbc", "Cbc",  "Febc",  "Nabc"};
+// The number attributes with their units (none for pe, pH, the saturation indices and the
+// porosity).
+struct Setting
+{
+    const char* name;
+    const char* unit;
+};
+const Setting settings[] = {{"Temp", "degC"}, {"Pe", ""},     {"Dw", "kg/L"},   {"Mw", "kg"},     {"Alk", "mol/L"},
+                            {"pH", ""},       {"Ca", "mol/L"}, {"Cl", "mol/L"},  {"Mg", "mol/L"},  {"C", "mol/L"},
+                            {"Fe", "mol/L"},  {"Na", "mol/L"}, {"nEcal", "mol"}, {"nEdol", "mol"}, {"SIcal", ""},
+                            {"SIdol", ""},    {"nCal", "mol"}, {"nDol", "mol"},  {"SrCal", "m2"},  {"Srdol", "m2"},
+                            {"Porosity", ""}};
+const Setting boundarySettings[] = {{"Tempbc", "degC"}, {"Pebc", ""},      {"Dwbc", "kg/L"},  {"Mwbc", "kg"},
+                                    {"Alkbc", "mol/L"}, {"pHbc", ""},      {"Cabc", "mol/L"}, {"Clbc", "mol/L"},
+                                    {"Mgbc", "mol/L"},  {"Cbc", "mol/L"},  {"Febc", "mol/L"}, {"Nabc", "mol/L"}};
 
 std::unique_ptr<KvpReactiveTransport> make(GeochemFixture::Model model)
 {
@@ -27,19 +38,21 @@ std::unique_ptr<KvpReactiveTransport> make(GeochemFixture::Model model)
 // The geochemical attributes a map must list after the transport's four, by id.
 P::AttributeList expectedAttributes(bool chemicalReaction)
 {
-    auto required = [](int id, const char* name, int kind) {
+    auto required = [](int id, const char* name, int kind, const char* unit = "") {
         P::Attribute a(id, name, kind, QVariant());
         a.condition = P::Condition(1);
+        if (*unit)
+            a.unit = unit;
         return a;
     };
     P::AttributeList list{required(4, "iPhreeqcDataBase", 4), P::Attribute(5, "reactionType", 4, QString("equilibrium"))};
     if (chemicalReaction)
         list << required(6, "FileRxnBc", 4);
-    for (const char* name : settings)
-        list << required(list.size() + 4, name, 3);
+    for (const Setting& s : settings)
+        list << required(list.size() + 4, s.name, 3, s.unit);
     if (chemicalReaction)
-        for (const char* name : boundarySettings)
-            list << required(list.size() + 4, name, 3);
+        for (const Setting& s : boundarySettings)
+            list << required(list.size() + 4, s.name, 3, s.unit);
     return list;
 }
 }

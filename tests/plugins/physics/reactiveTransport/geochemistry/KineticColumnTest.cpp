@@ -121,17 +121,22 @@ QMap<QString, QByteArray> columnFiles(int cells)
 TEST(KineticColumn, ADecimalCommaLocaleGivesTheBytesOfTheCLocale)
 {
     // One cell: a node's inputs, selected output and dumps; three cells: the column and its CSV.
+    // The C locale alone (as a Qt host sets it) reaches an engine that reads with the C library
+    // even where the C++ global locale stays "C".
     for (int cells : {1, 3}) {
-        SCOPED_TRACE(cells);
         const QMap<QString, QByteArray> expected = columnFiles(cells);
         EXPECT_TRUE(expected.contains("results.csv"));
         EXPECT_TRUE(expected.contains("calcite0.sel"));
-        DecimalCommaLocale locale;
-        SKIP_WITHOUT_DECIMAL_COMMA(locale);
-        const QMap<QString, QByteArray> files = columnFiles(cells);
-        EXPECT_EQ(files.keys(), expected.keys());
-        for (const QString& name : expected.keys())
-            EXPECT_EQ(files.value(name).toStdString(), expected.value(name).toStdString()) << name.toStdString();
+        for (const DecimalCommaLocale::Scope scope : {DecimalCommaLocale::CAndCxx, DecimalCommaLocale::COnly}) {
+            const char* locales = scope == DecimalCommaLocale::COnly ? "C locale only" : "C and C++ locales";
+            SCOPED_TRACE(testing::Message() << cells << " cells, " << locales);
+            DecimalCommaLocale locale(scope);
+            SKIP_WITHOUT_DECIMAL_COMMA(locale);
+            const QMap<QString, QByteArray> files = columnFiles(cells);
+            EXPECT_EQ(files.keys(), expected.keys());
+            for (const QString& name : expected.keys())
+                EXPECT_EQ(files.value(name).toStdString(), expected.value(name).toStdString()) << name.toStdString();
+        }
     }
 }
 

@@ -23,14 +23,13 @@ const char* const defaultNodeAttributes =
     "IonSol = {0, 0, 0, 0, 0, 0, 0}, SIndex = {0, 0}, pH = {7}, EqRxn = {0, 0, 0, 0}, Mineral = {0, 0, 0, 0},"
     " poroM = {0.3, 1e-12, 2}, KinCtr = {0}";
 
-// The physics takes its working folder for its life, and test programs run side by side: the
-// fixtures of a program work in a folder of their own.
-void enterProgramFolder()
+// The physics takes its working folder for its life, and test programs run side by side: a
+// program starts in a folder of its own.
+struct ProgramFolder
 {
-    static QTemporaryDir folder;
-    static const bool entered = folder.isValid() && QDir::setCurrent(folder.path());
-    static_cast<void>(entered);
-}
+    ProgramFolder() { QDir::setCurrent(folder.path()); }
+    QTemporaryDir folder;
+} const programFolder;
 
 LuaTable global(LuaEnv& env, const char* name)
 {
@@ -43,7 +42,6 @@ LuaTable global(LuaEnv& env, const char* name)
 
 GeochemFixture::GeochemFixture(Model model, const GeochemSetup& setup) : _model(model)
 {
-    enterProgramFolder();
     const StructuredMesh grid(setup.type, {setup.cells, 1, 1}, {double(setup.cells), 1.0, 1.0});
     const QString text =
         QString("mesh = %1\n"

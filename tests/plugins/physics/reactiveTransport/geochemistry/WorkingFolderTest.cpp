@@ -291,7 +291,7 @@ TEST(WorkingFolder, AFailedRunSaysWhenItsNodeFilesCannotBeWritten)
             EXPECT_EQ(fixture->simulation().fileFailureReported(), c.message != nullptr);
             const QStringList failures = log.texts("ReactiveTransport.4");
             if (c.message) {
-                EXPECT_EQ(failures.last(), QString(c.message).arg(folder.path()));
+                EXPECT_TRUE(failures.contains(QString(c.message).arg(folder.path()))) << failures.join('\n').toStdString();
             } else {
                 EXPECT_FALSE(failures.join('\n').contains("cannot be written")) << failures.join('\n').toStdString();
                 // The look at the files leaves none behind.

@@ -24,7 +24,7 @@ public:
     // Before the first run: takes the current folder for the physics' life (FolderLock), and
     // refuses a folder that cannot be written or a file name of the runs taken by anything but a
     // regular file: a link, which the engine would follow, a folder, a named pipe, which would
-    // block it, a socket or a device. Missing files are fine; one lstat per name.
+    // block it, a socket or a device. Missing files are fine.
     bool claim(KvpReactiveTransport& physics, bool boundary);
 
     // After a failed run of node (or BoundaryRun): when a file of that run cannot be written,

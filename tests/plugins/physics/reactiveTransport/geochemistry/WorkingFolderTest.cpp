@@ -169,6 +169,7 @@ TEST(WorkingFolder, ANodeFileNameTakenByAnythingButARegularFileIsRefusedBeforeAn
         {"BC.sel", NamedPipe, true, "a named pipe"},
         {"reaction1.dmp", RegularFile, false, nullptr},
         {"calcite4.sel", Folder, false, nullptr},  // no such node
+        {"calcite01.sel", NamedPipe, false, nullptr},  // no name of a node
         {"BC.sel", NamedPipe, false, nullptr},    // no boundary solution
     };
     for (GeochemFixture::Model model : models)

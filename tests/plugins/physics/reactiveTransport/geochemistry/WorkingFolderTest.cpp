@@ -257,9 +257,10 @@ TEST(WorkingFolder, AFolderWithoutDescriptorsLeftIsRefusedWithTheSystemsReason)
 
 TEST(WorkingFolder, AFailedRunSaysWhenItsNodeFilesCannotBeWritten)
 {
-    // Node 1's step fails; its dump name was taken by a folder after the initial runs, or the
+    // Node 1's step fails; its dump name was taken by a folder after the initial runs, or its dump
+    // was made read-only (not run as root, whose writes the permission bits do not stop), or the
     // process has no descriptor left, or nothing is wrong with the files.
-    enum Cause { None, FolderAtDump, NoDescriptors };
+    enum Cause { None, FolderAtDump, ReadOnlyDump, NoDescriptors };
     const struct
     {
         Cause cause;
@@ -267,10 +268,13 @@ TEST(WorkingFolder, AFailedRunSaysWhenItsNodeFilesCannotBeWritten)
     } cases[] = {
         {None, nullptr},
         {FolderAtDump, "ReactiveTransport: reaction1.dmp cannot be written in the working folder %1: Is a directory"},
+        {ReadOnlyDump, "ReactiveTransport: reaction1.dmp cannot be written in the working folder %1: Permission denied"},
         {NoDescriptors, "ReactiveTransport: calcite1.sel cannot be written in the working folder %1: Too many open files"},
     };
     for (GeochemFixture::Model model : models)
         for (const auto& c : cases) {
+            if (c.cause == ReadOnlyDump && ::geteuid() == 0)
+                continue;
             SCOPED_TRACE(testing::Message() << model << " " << c.cause);
             const InFolder folder;
             const auto fixture = loadedFixture(model);
@@ -278,6 +282,9 @@ TEST(WorkingFolder, AFailedRunSaysWhenItsNodeFilesCannotBeWritten)
             fixture->engine().queue = {Scripted::nodeRun(record), failingRun()};
             if (c.cause == FolderAtDump) {
                 ASSERT_TRUE(QDir().mkdir("reaction1.dmp"));
+            } else if (c.cause == ReadOnlyDump) {
+                ASSERT_TRUE(QFile("reaction1.dmp").open(QIODevice::WriteOnly));
+                ASSERT_EQ(::chmod("reaction1.dmp", 0444), 0);
             }
             LogCapture log("ReactiveTransport.*");
             bool stepped = true;

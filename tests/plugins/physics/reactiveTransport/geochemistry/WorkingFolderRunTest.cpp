@@ -2,6 +2,7 @@
 // run in it, node file names taken by links, folders or pipes, too few descriptors, a folder
 // that cannot be written, and Ctrl-C during the initial chemistry.
 #include "KavraModelFolder.h"
+#include "SanitizedBuild.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,8 @@ TEST(GeochemFolder, ANodeFileNameTakenByALinkAFolderOrAPipeIsRefusedAndNothingIs
 
 TEST(GeochemFolder, TooFewDescriptorsStopTheRunWithTheSystemsReasonOrLetItRunToTheEnd)
 {
+    if (sanitized)
+        GTEST_SKIP() << sanitizedNote;
     const ModelFolder folder(column(4));
     const Outcome run =
         folder.runProgram("/bin/sh", {"-c", "ulimit -n 16 && exec \"$0\" model.lua -o out.csv", KAVRA_EXECUTABLE});

@@ -5,6 +5,7 @@
 #include "KvpFemMatrixSet.h"
 #include "KvpFemVectorSet.h"
 #include "LogCapture.h"
+#include "SanitizedBuild.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,8 @@ TEST(WorkingFolder, PhysicsOfOneProcessShareTheFolderWhichIsHeldUntilTheLastGoes
 
 TEST(WorkingFolder, AFolderWithoutDescriptorsLeftIsRefusedWithTheSystemsReason)
 {
+    if (sanitized)
+        GTEST_SKIP() << sanitizedNote;
     for (GeochemFixture::Model model : models) {
         const InFolder folder;
         const auto fixture = loadedFixture(model);
@@ -259,7 +262,8 @@ TEST(WorkingFolder, AFailedRunSaysWhenItsNodeFilesCannotBeWritten)
 {
     // Node 1's step fails; its dump name was taken by a folder after the initial runs, or its dump
     // was made read-only (not run as root, whose writes the permission bits do not stop), or the
-    // process has no descriptor left, or nothing is wrong with the files.
+    // process has no descriptor left (not run under the sanitizers), or nothing is wrong with the
+    // files.
     enum Cause { None, FolderAtDump, ReadOnlyDump, NoDescriptors };
     const struct
     {
@@ -273,7 +277,7 @@ TEST(WorkingFolder, AFailedRunSaysWhenItsNodeFilesCannotBeWritten)
     };
     for (GeochemFixture::Model model : models)
         for (const auto& c : cases) {
-            if (c.cause == ReadOnlyDump && ::geteuid() == 0)
+            if ((c.cause == ReadOnlyDump && ::geteuid() == 0) || (c.cause == NoDescriptors && sanitized))
                 continue;
             SCOPED_TRACE(testing::Message() << model << " " << c.cause);
             const InFolder folder;

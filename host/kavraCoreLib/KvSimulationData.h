@@ -2,8 +2,13 @@
 
 #include "KvPath.h"
 
+#include <functional>
+#include <utility>
+
 // The simulation context handed to every plug-in object: the time of the step being computed,
-// the time of the last completed step, and the model's path resolver.
+// the time of the last completed step, and the model's path resolver. A plug-in with long loops
+// of its own asks between their items whether the host was asked to stop (Ctrl-C, SIGTERM), and
+// tells the host when its own files in the working folder, not the model's data, failed it.
 class KvSimulationData
 {
 public:
@@ -18,8 +23,16 @@ public:
     const KvPath& path() const { return _path; }
     KvPath& path() { return _path; }
 
+    void setInterruptCheck(std::function<bool()> interrupted) { _interrupted = std::move(interrupted); }
+    bool interruptRequested() const { return _interrupted && _interrupted(); }
+
+    void reportFileFailure() { _fileFailure = true; }
+    bool fileFailureReported() const { return _fileFailure; }
+
 private:
     double _currentTime = 0.0;
     double _previousTime = 0.0;
     KvPath _path;
+    std::function<bool()> _interrupted;
+    bool _fileFailure = false;
 };

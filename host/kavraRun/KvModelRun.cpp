@@ -59,6 +59,7 @@ KvModelRun::KvModelRun(const QString& pluginDirectory, const KvLogCategory& logg
 {
     KvpElementSolverLua::registerFunctions(_env);
     kvpRegisterKavraMeshLua(_env);
+    _simulationData.setInterruptCheck(KvInterrupt::requested);
 }
 
 KvModelRun::~KvModelRun()
@@ -316,8 +317,19 @@ bool KvModelRun::loadPhysics(LuaTable& definition)
     if (!loaded)
         return fail(QStringLiteral("The physics data could not be loaded"));
     if (!_physics->checkLoadedData())
-        return fail(QStringLiteral("The model data did not pass the checks of the physics"));
+        return failedChecks();
     return true;
+}
+
+bool KvModelRun::failedChecks()
+{
+    // Stopped on request, the checks say so through failLoading.
+    if (KvInterrupt::requested())
+        return false;
+    if (_simulationData.fileFailureReported())
+        return fail(QStringLiteral("The physics could not use its files in the working folder %1")
+                        .arg(QDir::currentPath()));
+    return fail(QStringLiteral("The model data did not pass the checks of the physics"));
 }
 
 bool KvModelRun::readOutput()

@@ -97,6 +97,9 @@ private:
     bool createMesh(LuaTable& definition);
     bool createPhysics(LuaTable& definition);
     bool loadPhysics(LuaTable& definition);
+    // Why the physics' checks failed: an interruption, its files in the working folder (which it
+    // has named) or the model's data.
+    bool failedChecks();
     bool readOutput();
     bool openOutput(const QString& outputFile, KvResultWriter& writer);
     // Takes the state of the time reached into the range of concentrations; true.

@@ -39,9 +39,9 @@ const QMap<QString, QVariant>* KvpChemicalReaction::physicsMetaDataMap() const
 
 bool KvpChemicalReaction::checkLoadedData()
 {
-    return chemistry().loadDatabase(_engine)
-           && (!attribute(Geochem::AlkalanityAttribute).toBool() || runBCIPhreeqc()) && runInitIphreeqcNodes()
-           && KvpReactiveTransport::checkLoadedData();
+    const bool boundary = attribute(Geochem::AlkalanityAttribute).toBool();
+    return _folder.claim(*this, boundary) && chemistry().loadDatabase(_engine) && (!boundary || runBCIPhreeqc())
+           && runInitIphreeqcNodes() && KvpReactiveTransport::checkLoadedData();
 }
 
 bool KvpChemicalReaction::beforeElementStiffnessLoop(const KvpFemMatrixSet&, const KvpFemVectorSet& vectors)
@@ -51,7 +51,9 @@ bool KvpChemicalReaction::beforeElementStiffnessLoop(const KvpFemMatrixSet&, con
 
 bool KvpChemicalReaction::runBCIPhreeqc()
 {
-    if (!createIPhreeqcBC(_engine) || !runIPhreeqcBC(_engine) || !saveIPhreeqcValuestoBCNode(_engine))
+    if (!createIPhreeqcBC(_engine)
+        || !(runIPhreeqcBC(_engine) || Geochem::WorkingFolder::runFailed(*this, Geochem::WorkingFolder::BoundaryRun))
+        || !saveIPhreeqcValuestoBCNode(_engine))
         return false;
     _engine.ClearAccumulatedLines();
     return true;

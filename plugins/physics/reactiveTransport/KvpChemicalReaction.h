@@ -3,6 +3,7 @@
 #include "KvpReactiveTransport.h"
 #include "geochemistry/NegativeTotals.h"
 #include "geochemistry/GeochemConstants.h"
+#include "geochemistry/WorkingFolder.h"
 
 #include "IPhreeqc.hpp"
 
@@ -78,4 +79,5 @@ private:
     char lineBuffer[Geochem::ChemicalLineBufferSize];
     IPhreeqc _engine;
     Geochem::NegativeTotals _negativeTotals;
+    Geochem::WorkingFolder _folder;
 };

@@ -37,7 +37,8 @@ const QMap<QString, QVariant>* KvpIphreeqcReaction::physicsMetaDataMap() const
 
 bool KvpIphreeqcReaction::checkLoadedData()
 {
-    return chemistry().loadDatabase(_engine) && runInitIphreeqcNodes() && KvpReactiveTransport::checkLoadedData();
+    return _folder.claim(*this, false) && chemistry().loadDatabase(_engine) && runInitIphreeqcNodes()
+           && KvpReactiveTransport::checkLoadedData();
 }
 
 bool KvpIphreeqcReaction::beforeElementStiffnessLoop(const KvpFemMatrixSet&, const KvpFemVectorSet& vectors)

@@ -2,6 +2,7 @@
 
 #include "KvpReactiveTransport.h"
 #include "geochemistry/NegativeTotals.h"
+#include "geochemistry/WorkingFolder.h"
 
 #include "IPhreeqc.hpp"
 
@@ -67,4 +68,5 @@ private:
 
     IPhreeqc _engine;
     Geochem::NegativeTotals _negativeTotals;
+    Geochem::WorkingFolder _folder;
 };

@@ -71,10 +71,14 @@ const char* const KineticsType = "Kinetics";
 const char* const MixedType = "mixed";
 const char* const AlkalinityType = "Alkalinity";
 
-// Extensions of the files a node writes in the working directory, after its index: selected
-// output ("calcite<node>.sel") and dump ("reaction<node>.dmp").
+// The files a node writes in the working directory: selected output ("calcite<node>.sel") and
+// dump ("reaction<node>.dmp"); the boundary solution's selected output is "BC.sel". The input
+// lines of PhreeqcLines.h name them.
+const char* const SelectedOutputStem = "calcite";
+const char* const DumpStem = "reaction";
 const char* const SelectedOutputExtension = ".sel";
 const char* const DumpExtension = ".dmp";
+const char* const BoundaryOutputFile = "BC.sel";
 
 // Mol/L (or mol/kgw) to mol/m3 and back.
 const double LitresPerCubicMetre = 1000.0;

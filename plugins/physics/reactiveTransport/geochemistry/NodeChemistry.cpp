@@ -8,6 +8,7 @@
 #include "KvpReactiveTransport.h"
 #include "ReactionSource.h"
 #include "ResultMapping.h"
+#include "WorkingFolder.h"
 
 #include <QFile>
 
@@ -290,10 +291,26 @@ bool NodeChemistry::saveBoundary(IPhreeqc& engine, arma::vec& boundarySpeciesVal
 
 // ---- loops ----
 
+bool NodeChemistry::interrupted(int node) const
+{
+    if (!_physics.simulationData()->interruptRequested())
+        return false;
+    _physics.logger().log(KvLogCategory::Info, tr("%1: The chemistry was interrupted before node %2 of %3")
+                                                   .arg(_physics.pluginName())
+                                                   .arg(node + 1)
+                                                   .arg(numNodes()));
+    return true;
+}
+
+bool NodeChemistry::ran(const NodeRun& operations, int node) const
+{
+    return operations.run() || WorkingFolder::runFailed(_physics, node);
+}
+
 bool NodeChemistry::runInitial(IPhreeqc& engine, const NodeRun& operations) const
 {
     for (int node = 0; node < numNodes(); ++node) {
-        if (!operations.create(node) || !operations.run() || !operations.save(node))
+        if (interrupted(node) || !operations.create(node) || !ran(operations, node) || !operations.save(node))
             return false;
         engine.ClearAccumulatedLines();
     }
@@ -306,9 +323,9 @@ bool NodeChemistry::runSteps(IPhreeqc& engine, const NodeRun& operations) const
     _negativeTotals.beginStep(_physics.simulationData()->previousTime());
     for (int node = 0; node < numNodes(); ++node) {
         bool runs = true;
-        if (!operations.create(node) || !nodeRuns(type, node, runs))
+        if (interrupted(node) || !operations.create(node) || !nodeRuns(type, node, runs))
             return false;
-        if (runs ? !(operations.run() && operations.save(node)) : !clearRates(node))
+        if (runs ? !(ran(operations, node) && operations.save(node)) : !clearRates(node))
             return false;
         engine.ClearAccumulatedLines();
     }

@@ -57,7 +57,8 @@ public:
         std::function<bool()> run;
         std::function<bool(int)> save;
     };
-    // Every node in order: build, run, save, empty the input. The first failure ends the loop.
+    // Every node in order: build, run, save, empty the input. The first failure ends the loop,
+    // and so does an interruption the host asks for, before a node.
     bool runInitial(IPhreeqc& engine, const NodeRun& operations) const;
     // The same for a step; under "Kinetics" a node whose kinetic control is below its first
     // mineral value is not run: it keeps its values and gets zero rates.
@@ -94,6 +95,10 @@ private:
     bool readNodeWater(IPhreeqc& engine, int node, double& kilograms) const;
     // Node attribute "pH" takes the pH of a run's record (when it holds one value per node).
     void savePH(int node, const arma::vec& record) const;
+    // Whether the host asks to stop before node, logged when so.
+    bool interrupted(int node) const;
+    // The node's run; when it fails, whether its files were the cause (WorkingFolder).
+    bool ran(const NodeRun& operations, int node) const;
     bool nodeRuns(const std::string& type, int node, bool& runs) const;
     bool clearRates(int node) const;
     // The porosity triple after a step from the one before it (previous); when the update is not

@@ -7,6 +7,9 @@
 #include "LuaTable.h"
 #include "StructuredMesh.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <lua.hpp>
 
 namespace {
@@ -19,6 +22,14 @@ const char* const defaultAttributes =
 const char* const defaultNodeAttributes =
     "IonSol = {0, 0, 0, 0, 0, 0, 0}, SIndex = {0, 0}, pH = {7}, EqRxn = {0, 0, 0, 0}, Mineral = {0, 0, 0, 0},"
     " poroM = {0.3, 1e-12, 2}, KinCtr = {0}";
+
+// The physics takes its working folder for its life, and test programs run side by side: a
+// program starts in a folder of its own.
+struct ProgramFolder
+{
+    ProgramFolder() { QDir::setCurrent(folder.path()); }
+    QTemporaryDir folder;
+} const programFolder;
 
 LuaTable global(LuaEnv& env, const char* name)
 {

@@ -42,11 +42,6 @@ public:
     // Appends (node, degree of freedom, value) triples of prescribed values.
     virtual bool fixedNodalDofsBc(QList<int>& nodes, QList<int>& dofs, QList<double>& values, bool* flag) const;
     virtual bool calcDerivedResults(bool lastIteration);
-    // Widens [low, high], the range of the initial and prescribed values, to the range the
-    // solution keeps where the steps and the cells resolve it: by what the flux conditions bring
-    // in and the sources add or take. An end that no input bounds becomes infinite, as both do
-    // by default.
-    virtual void solutionBounds(double& low, double& high) const;
     virtual bool checkAndLoadPrivateData(LuaTable& definition) = 0;
     virtual bool checkAndLoadPropertyAccessors(LuaTable& definition) = 0;
     virtual bool checkAndLoadAttributeAccessors(LuaTable& definition, LuaTable& values) = 0;
@@ -54,4 +49,9 @@ public:
     virtual const QMap<QString, QVariant>* physicsMetaDataMap() const = 0;
     // Checks the loaded model data before the first assembly.
     virtual bool checkLoadedData();
+    // The run loop's own, after the host's operations: widens [low, high], the range of the
+    // initial and prescribed values, to the range the solution keeps where the steps and the
+    // cells resolve it: by what the flux conditions bring in and the sources add or take. An end
+    // that no input bounds becomes infinite, as both do by default.
+    virtual void solutionBounds(double& low, double& high) const;
 };

@@ -397,8 +397,10 @@ void Engine::writeDump(const Simulation& sim)
             back.kinetics.emplace_back(n, KineticSet());
             readsBack = readsBack && n > 0 && kineticsReadBack(state_.kinetics[n], back.kinetics.back().second);
         }
-    if (dumpStringOn_)
-        dumpString_ = sim.dumpAppend ? dumpString_ + text : text;
+    if (dumpStringOn_ && sim.dumpAppend)
+        dumpString_ += text;
+    else if (dumpStringOn_)
+        dumpString_ = text;
     if (!dumpFileOn_)
         return;
     if (readsBack && !text.empty())

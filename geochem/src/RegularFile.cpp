@@ -67,13 +67,13 @@ int openRegular(const std::string& name, int flags, struct stat& opened, FileFai
     return -1;
 }
 
-// All of [data, data + size), at offset unless append; false with errno otherwise.
-bool writeAll(int fd, const char* data, std::size_t size, off_t offset, bool append)
+// All of [data, data + size), from the start of the file unless append; false with errno otherwise.
+bool writeAll(int fd, const char* data, std::size_t size, bool append)
 {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = append ? ::write(fd, data + done, size - done)
-                                 : ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+                                 : ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -143,7 +143,7 @@ bool writeRegularFile(const std::string& name, const std::string& text, bool app
         return false;
     // Written over from the start and cut only where the file was longer.
     const off_t length = static_cast<off_t>(text.size());
-    const bool written = writeAll(fd.get(), text.data(), text.size(), 0, append) &&
+    const bool written = writeAll(fd.get(), text.data(), text.size(), append) &&
                          (append || opened.st_size <= length || ::ftruncate(fd.get(), length) == 0);
     if (!written) {
         failure = FileFailure{errno, 0, true};
